@@ -1,0 +1,31 @@
+#include "platform/ColorDialog.h"
+#include "platform/Fonts.h"
+#include "platform/FormRegistry.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PointerSwitch.h"
+#include "shell/AppIcon.h"
+#include "shell/Program.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    using namespace Glimmerwick;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("glimmerwick"));
+    QApplication::setDesktopFileName(QStringLiteral("glimmerwick"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(appIcon());
+    installFonts();
+
+    DesktopMessageBoxes messageBoxes;
+    PointerSwitch pointer;
+    DesktopColorChooser colorChooser;
+    FormRegistry forms({messageBoxes, pointer, colorChooser});
+    registerForms(forms);
+    QObject::connect(&forms, &FormRegistry::ended, &app, [] { QCoreApplication::exit(0); });
+
+    forms.start(QStringLiteral("frmMain"));
+    return QApplication::exec();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Twips.h"
+
+#include <QString>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace Glimmerwick {
+
+class OptionButton;
+
+// The standard controls, each named, captioned and placed in twips.
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect);
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect);
+OptionButton* makeOption(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect);
+QLineEdit* makeTextBox(QWidget* parent, const char* name, const TwipsRect& rect);
+// A frame with a caption; its controls are placed from its own top-left corner.
+QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect);
+// A drop-down list that only lets the user pick one of its items; nothing is picked at first.
+QComboBox* makePickList(QWidget* parent, const char* name, const QStringList& items, const TwipsRect& rect);
+
+} // namespace Glimmerwick

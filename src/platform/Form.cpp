@@ -1,0 +1,216 @@
+#include "platform/Form.h"
+
+#include "platform/FormRegistry.h"
+#include "platform/FormWindow.h"
+#include "platform/PointerSwitch.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace Glimmerwick {
+
+namespace {
+
+Qt::WindowFlags windowFlags(const FormDesign& design)
+{
+    if (design.border == BorderStyle::None) {
+        Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+        if (!design.showInTaskbar)
+            flags |= Qt::Tool;
+        return flags;
+    }
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (design.controlBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (design.controlBox && design.minButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
+QRect screenGeometry()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+Form::Form(FormRegistry& forms, const char* name, FormDesign design)
+    : m_forms(forms),
+      m_name(QString::fromLatin1(name)),
+      m_design(std::move(design)),
+      m_window(std::make_unique<FormWindow>(m_design.movable)),
+      m_alive(std::make_shared<int>(0)),
+      m_heightTwips(m_design.border == BorderStyle::None ? m_design.height
+                                                          : m_design.height + TitleAndTopBorder + BorderWidth)
+{
+    FormWindow* window = m_window.get();
+    m_inside = window;
+    window->setObjectName(m_name);
+    window->setWindowFlags(windowFlags(m_design));
+    window->setWindowTitle(m_design.caption);
+    window->setBackColor(m_design.backColor);
+    if (m_design.maximized)
+        window->setGeometry(screenGeometry());
+    else
+        window->setFixedSize(toPixels(m_design.width), toPixels(m_design.height));
+    QObject::connect(window, &FormWindow::closeRequested, contextObject(),
+                     [this, alive = std::weak_ptr<void>(m_alive)] {
+                         // Only a window with a close box can be closed; closing unloads it.
+                         if (!alive.expired() && m_design.controlBox)
+                             run([this] { m_forms.unload(m_name); });
+                     },
+                     Qt::QueuedConnection);
+}
+
+Form::~Form() = default;
+
+bool Form::isVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+int Form::Width() const
+{
+    if (m_design.maximized)
+        return int(toTwips(screenGeometry().width()));
+    return m_design.width + (m_design.border == BorderStyle::None ? 0 : 2 * BorderWidth);
+}
+
+int Form::Height() const
+{
+    if (m_design.maximized)
+        return int(toTwips(screenGeometry().height()));
+    return m_heightTwips;
+}
+
+void Form::setHeight(int twips)
+{
+    m_heightTwips = twips;
+    applyHeight();
+}
+
+void Form::applyHeight()
+{
+    const int inside = m_design.border == BorderStyle::None ? m_heightTwips
+                                                            : m_heightTwips - TitleAndTopBorder - BorderWidth;
+    if (!m_window || m_design.maximized)
+        return;
+    const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    m_window->setFixedSize(toPixels(m_design.width), std::max(0, toPixels(inside)) + menuHeight);
+    if (m_menuBar) {
+        m_menuBar->setGeometry(0, 0, toPixels(m_design.width), menuHeight);
+        m_inside->setGeometry(0, menuHeight, toPixels(m_design.width), std::max(0, toPixels(inside)));
+    }
+}
+
+QMenuBar* Form::createMenuBar()
+{
+    m_menuBar = new QMenuBar(m_window.get());
+    m_menuBar->setNativeMenuBar(false);
+    m_menuBar->setAutoFillBackground(true);
+    m_inside = new QWidget(m_window.get());
+    applyHeight();
+    return m_menuBar;
+}
+
+void Form::MsgBox(const QString& text, MsgBoxStyle style, const QString& title) const
+{
+    m_forms.messageBoxes().show(text, style, title);
+}
+
+void Form::ShowCursor(bool show) const
+{
+    m_forms.pointer().ShowCursor(show);
+}
+
+void Form::pause(const Interval& interval) const
+{
+    Glimmerwick::pause(interval, [this] { return !isLoaded() || m_forms.hasEnded(); });
+}
+
+void Form::tabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+void Form::focusFirstControl()
+{
+    QWidget* window = m_window.get();
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!w->isEnabled() || !w->isVisibleTo(window) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        if (auto* option = qobject_cast<QRadioButton*>(w))
+            option->setChecked(true);
+        return;
+    }
+}
+
+QObject* Form::contextObject() const
+{
+    return &m_forms;
+}
+
+void Form::run(const std::function<void()>& handler)
+{
+    const std::shared_ptr<Form> keepAlive = shared_from_this();
+    if (!isLoaded() || m_forms.hasEnded())
+        return;
+    try {
+        handler();
+    } catch (const HandlerStopped&) {
+        // The program ended under this handler; it does nothing further.
+    } catch (const RuntimeError& error) {
+        if (!m_forms.hasEnded())
+            m_forms.messageBoxes().show(error.description(), MsgBoxStyle::Critical, QStringLiteral("Error:"));
+    }
+}
+
+void Form::showWindow()
+{
+    FormWindow* window = m_window.get();
+    if (m_design.maximized) {
+        // Covers the screen also where no window manager honours full screen.
+        window->setGeometry(screenGeometry());
+        window->showFullScreen();
+    } else {
+        applyHeight();
+        if (!m_shownOnce && m_design.centred) {
+            const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                                  : screenGeometry();
+            const QSize outer(toPixels(Width()), toPixels(Height()));
+            const QPoint topLeft = screen.center() - QPoint(outer.width() / 2, outer.height() / 2);
+            window->move(topLeft);
+            window->pinAt(topLeft);
+        }
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        focusFirstControl();
+    }
+}
+
+void Form::hideWindow()
+{
+    m_window->hide();
+}
+
+void Form::destroyWindow()
+{
+    // Hide first so that the window system lets go of it before its widgets are freed.
+    m_window->hide();
+    m_window.reset();
+}
+
+} // namespace Glimmerwick

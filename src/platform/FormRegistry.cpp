@@ -1,0 +1,131 @@
+#include "platform/FormRegistry.h"
+
+#include "platform/FormWindow.h"
+
+namespace Glimmerwick {
+
+FormRegistry::FormRegistry(Services services)
+    : m_services(services)
+{
+}
+
+FormRegistry::~FormRegistry()
+{
+    // Windows go before the registry that their handlers reach.
+    for (auto& [name, entry] : m_slots) {
+        if (entry.instance)
+            entry.instance->destroyWindow();
+        entry.instance.reset();
+    }
+}
+
+void FormRegistry::add(const QString& name, Factory factory)
+{
+    m_slots[name].factory = std::move(factory);
+}
+
+bool FormRegistry::has(const QString& name) const
+{
+    return m_slots.contains(name);
+}
+
+FormRegistry::Slot& FormRegistry::slot(const QString& name)
+{
+    const auto found = m_slots.find(name);
+    if (found == m_slots.end())
+        throw RuntimeError(QStringLiteral("The window %1 is not part of this program.").arg(name));
+    return found->second;
+}
+
+void FormRegistry::start(const QString& name)
+{
+    m_ended = false;
+    show(name);
+}
+
+std::shared_ptr<Form> FormRegistry::ensureLoaded(const QString& name)
+{
+    if (m_ended)
+        throw HandlerStopped();
+    Slot& entry = slot(name);
+    if (entry.instance)
+        return entry.instance;
+    const std::shared_ptr<Form> instance = entry.factory(*this);
+    entry.instance = instance;
+    instance->Form_Load();
+    return instance->isLoaded() ? instance : nullptr;
+}
+
+void FormRegistry::load(const QString& name)
+{
+    ensureLoaded(name);
+}
+
+void FormRegistry::show(const QString& name)
+{
+    if (const std::shared_ptr<Form> instance = ensureLoaded(name))
+        instance->showWindow();
+}
+
+void FormRegistry::hide(const QString& name)
+{
+    if (const std::shared_ptr<Form> instance = ensureLoaded(name))
+        instance->hideWindow();
+}
+
+Form& FormRegistry::reference(const QString& name)
+{
+    const std::shared_ptr<Form> instance = ensureLoaded(name);
+    if (!instance)
+        throw HandlerStopped();
+    return *instance;
+}
+
+Form* FormRegistry::loaded(const QString& name) const
+{
+    const auto found = m_slots.find(name);
+    return found == m_slots.end() ? nullptr : found->second.instance.get();
+}
+
+bool FormRegistry::isLoaded(const QString& name) const
+{
+    return loaded(name) != nullptr;
+}
+
+bool FormRegistry::isVisible(const QString& name) const
+{
+    const Form* form = loaded(name);
+    return form && form->isVisible();
+}
+
+void FormRegistry::unload(const QString& name)
+{
+    const auto found = m_slots.find(name);
+    if (found == m_slots.end() || !found->second.instance || found->second.unloading)
+        return;
+    Slot& entry = found->second;
+    const std::shared_ptr<Form> instance = entry.instance;
+    entry.unloading = true;
+    struct Finish {
+        Slot& entry;
+        ~Finish() { entry.unloading = false; }
+    } finish{entry};
+    instance->Form_Unload();
+    instance->destroyWindow();
+    entry.instance.reset();
+    endIfNothingLoaded();
+}
+
+void FormRegistry::endIfNothingLoaded()
+{
+    if (m_ended)
+        return;
+    for (const auto& [name, entry] : m_slots) {
+        if (entry.instance)
+            return;
+    }
+    m_ended = true;
+    emit ended();
+}
+
+} // namespace Glimmerwick

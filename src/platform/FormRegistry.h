@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/Form.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace Glimmerwick {
+
+class ColorChooser;
+class MessageBoxes;
+class PointerSwitch;
+
+// What the forms use of the desktop, passed in so that tests can answer for the user.
+struct Services {
+    MessageBoxes& messageBoxes;
+    PointerSwitch& pointer;
+    ColorChooser& colorChooser;
+};
+
+// Every form exists once, under its name: not loaded, loaded and hidden, or loaded and
+// visible. Any reference to a form that is not loaded loads it first, running its Load
+// handler to the end inside the referring statement. The program ends as soon as no form
+// is loaded; from then on a reference loads nothing and stops the handler that made it.
+class FormRegistry : public QObject {
+    Q_OBJECT
+
+public:
+    using Factory = std::function<std::shared_ptr<Form>(FormRegistry&)>;
+
+    explicit FormRegistry(Services services);
+    ~FormRegistry() override;
+
+    template <class F>
+    void add()
+    {
+        add(QString::fromLatin1(F::Name), [](FormRegistry& forms) { return std::make_shared<F>(forms); });
+    }
+    void add(const QString& name, Factory factory);
+    bool has(const QString& name) const;
+
+    // Loads and shows the start-up form.
+    void start(const QString& name);
+
+    void load(const QString& name);
+    void show(const QString& name);
+    void hide(const QString& name);
+    void unload(const QString& name);
+    bool isLoaded(const QString& name) const;
+    bool isVisible(const QString& name) const;
+    // The loaded instance, loading it first if needed.
+    Form& reference(const QString& name);
+    // The loaded instance, or null; never loads.
+    Form* loaded(const QString& name) const;
+
+    template <class F> F& get() { return static_cast<F&>(reference(QString::fromLatin1(F::Name))); }
+    template <class F> void load() { load(QString::fromLatin1(F::Name)); }
+    template <class F> void show() { show(QString::fromLatin1(F::Name)); }
+    template <class F> void hide() { hide(QString::fromLatin1(F::Name)); }
+    template <class F> void unload() { unload(QString::fromLatin1(F::Name)); }
+    template <class F> bool isLoaded() const { return isLoaded(QString::fromLatin1(F::Name)); }
+
+    bool hasEnded() const { return m_ended; }
+
+    MessageBoxes& messageBoxes() const { return m_services.messageBoxes; }
+    PointerSwitch& pointer() const { return m_services.pointer; }
+    ColorChooser& colorChooser() const { return m_services.colorChooser; }
+
+signals:
+    // No form is loaded any more: the program is over.
+    void ended();
+
+private:
+    struct Slot {
+        Factory factory;
+        std::shared_ptr<Form> instance;
+        bool unloading = false;
+    };
+
+    Slot& slot(const QString& name);
+    // The loaded instance after loading it if needed; null if its Load handler saw it unloaded.
+    std::shared_ptr<Form> ensureLoaded(const QString& name);
+    void endIfNothingLoaded();
+
+    Services m_services;
+    std::map<QString, Slot> m_slots;
+    bool m_ended = false;
+};
+
+} // namespace Glimmerwick

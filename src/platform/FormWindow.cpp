@@ -1,0 +1,66 @@
+#include "platform/FormWindow.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace Glimmerwick {
+
+FormWindow::FormWindow(bool movable)
+    : m_movable(movable)
+{
+}
+
+void FormWindow::pinAt(const QPoint& position)
+{
+    m_pinned = position;
+}
+
+void FormWindow::setBackColor(const QColor& colour)
+{
+    m_backColor = colour;
+    update();
+}
+
+void FormWindow::paintEvent(QPaintEvent* event)
+{
+    if (!m_backColor.isValid())
+        return QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), m_backColor);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    // The form decides; the window is only ever closed by unloading its form.
+    event->ignore();
+    emit closeRequested();
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit clicked();
+}
+
+void FormWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_movable || !m_pinned || event->pos() == *m_pinned)
+        return;
+    // A window manager may let the user drag any window; put a fixed one back.
+    QTimer::singleShot(0, this, [this] {
+        if (m_pinned && pos() != *m_pinned)
+            move(*m_pinned);
+    });
+}
+
+} // namespace Glimmerwick

@@ -1,0 +1,48 @@
+#include "platform/StretchImage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace Glimmerwick {
+
+StretchImage::StretchImage(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void StretchImage::setPicture(const Picture& picture)
+{
+    m_picture = picture;
+    m_rendering = QImage();
+    update();
+}
+
+const QImage& StretchImage::rendering()
+{
+    if (!m_picture.isNull() && m_rendering.size() != size())
+        m_rendering = m_picture.render(size());
+    return m_rendering;
+}
+
+void StretchImage::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), rendering());
+}
+
+void StretchImage::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void StretchImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit clicked();
+}
+
+} // namespace Glimmerwick

@@ -1,0 +1,59 @@
+#include "setup/PictureBrowser.h"
+
+#include "platform/Form.h"
+#include "platform/RuntimeError.h"
+
+#include <QDir>
+
+namespace Glimmerwick {
+
+const QString PictureBrowser::Pattern = QStringLiteral("*.bmp*;*.gif*;*.jpg*;*.wmf*");
+
+PictureBrowser::PictureBrowser(Form& host, QWidget* parent, const BrowserLayout& layout,
+                               MsgBoxStyle driveErrorStyle, std::function<void()> command1Click)
+    : Drive1(new DriveListBox(parent)),
+      Dir1(new DirListBox(parent)),
+      File1(new FileListBox(parent)),
+      m_host(host),
+      m_driveErrorStyle(driveErrorStyle),
+      m_command1Click(std::move(command1Click))
+{
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    File1->setObjectName(QStringLiteral("File1"));
+    place(Drive1, layout.drive);
+    place(Dir1, layout.dir);
+    place(File1, layout.file);
+    File1->setPattern(Pattern);
+    File1->setPath(Dir1->Path());
+
+    host.on(Drive1, &DriveListBox::Change, [this] { Drive1_Change(); });
+    host.on(Dir1, &DirListBox::Change, [this] { Dir1_Change(); });
+    host.on(File1, &FileListBox::DblClick, [this] { File1_DblClick(); });
+}
+
+QString PictureBrowser::composedPath() const
+{
+    return Dir1->Path() + QDir::separator() + File1->FileName();
+}
+
+void PictureBrowser::Drive1_Change()
+{
+    try {
+        Dir1->setPath(Drive1->Drive());
+    } catch (const RuntimeError& error) {
+        m_host.MsgBox(error.description(), m_driveErrorStyle, QStringLiteral("Error:"));
+    }
+}
+
+void PictureBrowser::Dir1_Change()
+{
+    File1->setPath(Dir1->Path());
+}
+
+void PictureBrowser::File1_DblClick()
+{
+    m_command1Click();
+}
+
+} // namespace Glimmerwick

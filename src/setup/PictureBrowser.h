@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/FileLists.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Twips.h"
+
+#include <functional>
+
+namespace Glimmerwick {
+
+class Form;
+
+// Where a host form places the drive, folder and file lists.
+struct BrowserLayout {
+    TwipsRect drive;
+    TwipsRect dir;
+    TwipsRect file;
+};
+
+// The drive, folder and file lists that the three picker forms carry, with their handlers:
+// the folder list follows the drive, the file list follows the folder, and a double-click
+// on a file runs the host's Command1 handler.
+class PictureBrowser {
+public:
+    static const QString Pattern; // "*.bmp*;*.gif*;*.jpg*;*.wmf*"
+
+    PictureBrowser(Form& host, QWidget* parent, const BrowserLayout& layout, MsgBoxStyle driveErrorStyle,
+                   std::function<void()> command1Click);
+
+    // The chosen file's full path: Dir1's Path, one separator, File1's FileName.
+    QString composedPath() const;
+
+    void Drive1_Change();
+    void Dir1_Change();
+    void File1_DblClick();
+
+    DriveListBox* Drive1;
+    DirListBox* Dir1;
+    FileListBox* File1;
+
+private:
+    Form& m_host;
+    MsgBoxStyle m_driveErrorStyle;
+    std::function<void()> m_command1Click;
+};
+
+} // namespace Glimmerwick

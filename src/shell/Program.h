@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Glimmerwick {
+
+class FormRegistry;
+
+// Makes all thirteen forms known to the registry.
+void registerForms(FormRegistry& forms);
+
+} // namespace Glimmerwick

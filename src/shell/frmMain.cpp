@@ -1,0 +1,131 @@
+#include "shell/frmMain.h"
+
+#include "platform/FormRegistry.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace Glimmerwick {
+
+namespace {
+
+FormDesign makeDesign()
+{
+    FormDesign d;
+    d.caption = QStringLiteral("Glimmerwick ");
+    d.width = 4590;
+    d.height = 1590;
+    d.controlBox = true;
+    d.minButton = true;
+    d.backColor = Qt::black;
+    return d;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect,
+              const QColor& colour, const QFont& font)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(label, rect);
+    // The signature's faces run wider here than the originals; let a caption run past its
+    // box rather than cut it off.
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    return label;
+}
+
+QFont tahoma(int points)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(points);
+    font.setBold(true);
+    return font;
+}
+
+// Every form, in the order in which leaving the program unloads them.
+const char* const UnloadOrder[] = {
+    "frmMain", "frmSelectPicBasedScrSaver", "frmOpenPicsForOpt2", "frmOpenPicForOpt1", "frmHMHL",
+    "frmOpt1Final", "frmOpt2Final", "frmSBI", "frmopt3final", "frmOpt4Final", "frmDir",
+    "frmOpenPicForOpt3", "frmST",
+};
+
+} // namespace
+
+const QString frmMain::FutureNote = QStringLiteral(
+    "hi!  i hope you like glimmerwick.  it took a lot of code, all of it written from scratch, "
+    "so if you have any questions, comments or ideas, please mail me at marlo@example.com and i "
+    "will answer as soon as i can.  if people like this program, i may make more of it: more "
+    "options, more kinds of screen savers, and features that you define yourself, like your own "
+    "speeds and directions.  if you liked it, please vote for it on the code-sharing site where "
+    "you found it, because that tells me whether to go on.  thanks a lot for trying it out, and "
+    "have fun making your own screen savers!  bye for now,  Marlo");
+
+frmMain::frmMain(FormRegistry& forms)
+    : Form(forms, Name, makeDesign())
+{
+    QMenuBar* bar = createMenuBar();
+    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuNew = mnuFile->addMenu(QStringLiteral("New"));
+    mnuPicBasedScrSaver = mnuNew->addAction(QStringLiteral("Picture-Based Screen Saver"));
+    mnuTxtBasedScrSaver = mnuNew->addAction(QStringLiteral("Text-Based Screen Saver"));
+    mnuBltInScrSavers = mnuFile->addAction(QStringLiteral("&About"));
+    mnuFuture = mnuFile->addAction(QStringLiteral("Future?"));
+    mnuLine1 = mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
+
+    Label1 = label(inside(), "Label1", QStringLiteral("by:"), {960, 240, 975, 615}, QColor(255, 255, 0), tahoma(18));
+    Label2 = label(inside(), "Label2", QStringLiteral("Marlo"), {1560, 360, 1695, 855}, QColor(255, 0, 0), tahoma(36));
+    Label3 = label(inside(), "Label3", QStringLiteral("mail me with any questions or comments:  marlo@example.com"),
+                   {120, 1320, 4335, 255}, QColor(255, 255, 255), inside()->font());
+
+    on(mnuPicBasedScrSaver, &QAction::triggered, &frmMain::mnuPicBasedScrSaver_Click);
+    on(mnuTxtBasedScrSaver, &QAction::triggered, &frmMain::mnuTxtBasedScrSaver_Click);
+    on(mnuBltInScrSavers, &QAction::triggered, &frmMain::mnuBltInScrSavers_Click);
+    on(mnuFuture, &QAction::triggered, &frmMain::mnuFuture_Click);
+    on(mnuExit, &QAction::triggered, &frmMain::mnuExit_Click);
+}
+
+void frmMain::mnuPicBasedScrSaver_Click()
+{
+    forms().show(QStringLiteral("frmSelectPicBasedScrSaver"));
+    forms().hide(Name);
+}
+
+void frmMain::mnuTxtBasedScrSaver_Click()
+{
+    forms().show(QStringLiteral("frmST"));
+}
+
+void frmMain::mnuBltInScrSavers_Click()
+{
+    forms().show(QStringLiteral("frmSBI"));
+    forms().hide(Name);
+}
+
+void frmMain::mnuFuture_Click()
+{
+    MsgBox(FutureNote, MsgBoxStyle::Plain, QStringLiteral("Future:"));
+}
+
+void frmMain::mnuExit_Click()
+{
+    unloadSequence();
+}
+
+void frmMain::Form_Unload()
+{
+    unloadSequence();
+}
+
+void frmMain::unloadSequence()
+{
+    for (const char* name : UnloadOrder)
+        forms().unload(QString::fromLatin1(name));
+}
+
+} // namespace Glimmerwick

@@ -1,0 +1,29 @@
+#include "shows/frmOpt4Final.h"
+
+#include "platform/FormRegistry.h"
+
+namespace Glimmerwick {
+
+namespace {
+
+FormDesign makeDesign()
+{
+    FormDesign d;
+    d.caption = QStringLiteral("Form1");
+    d.width = 11745;
+    d.height = 9000;
+    d.border = BorderStyle::None;
+    d.maximized = true;
+    d.showInTaskbar = false;
+    d.backColor = Qt::black;
+    return d;
+}
+
+} // namespace
+
+frmOpt4Final::frmOpt4Final(FormRegistry& forms)
+    : Form(forms, Name, makeDesign())
+{
+}
+
+} // namespace Glimmerwick
