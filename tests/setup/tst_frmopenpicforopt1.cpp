@@ -225,7 +225,10 @@ private slots:
         PictureFolder folder;
         TestProgram p;
         auto& picker = openPicker(p, folder.path(), QString());
-        p.boxes.whileShown = [&p](const ShownBox&) { p.forms().get<frmMain>().mnuExit_Click(); };
+        p.boxes.whileShown = [&p](const ShownBox& box) {
+            if (box.title == QLatin1String("Error:"))
+                p.forms().get<frmMain>().mnuExit_Click();
+        };
         picker.Command1_Click();
         QCOMPARE(p.boxes.shown.size(), 1);
         QCOMPARE(p.boxes.shown[0].title, QStringLiteral("Error:"));
