@@ -7,56 +7,22 @@
 . "$(dirname "$0")/lib.sh"
 start_x
 
-# The picker opens at the program's current folder: start the program in one of pictures.
+# The picker opens at the program's current folder: start the program in a folder of pictures.
 PICS=$WORK/pictures
 mkdir -p "$PICS"
 /usr/bin/convert -size 200x50 xc:red xc:lime +append \( -size 200x50 xc:blue xc:white +append \) -append \
     BMP3:"$PICS/first.bmp"
 /usr/bin/convert -size 64x64 xc:yellow BMP3:"$PICS/second.bmp"
 echo "no picture in here" > "$PICS/third.bmp.txt"
-GLIMMERWICK=$(readlink -f "$GLIMMERWICK")
-cd "$PICS"
+APP_DIR=$PICS
 
-# pointer_state: "blank" or "drawn", the pointer as the X server draws it now.
-pointer_state() {
-    /usr/bin/python3 - <<'EOF'
-import ctypes
-x11 = ctypes.CDLL("libX11.so.6")
-xfixes = ctypes.CDLL("libXfixes.so.3")
-class CursorImage(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
-                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
-                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
-                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
-                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
-x11.XOpenDisplay.restype = ctypes.c_void_p
-xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
-xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
-display = x11.XOpenDisplay(None)
-image = xfixes.XFixesGetCursorImage(display).contents
-pixels = image.pixels[:image.width * image.height]
-print("blank" if all((p >> 24) & 0xff == 0 for p in pixels) else "drawn")
-EOF
-}
-
-# wait_pointer STATE: waits until the pointer is STATE.
-wait_pointer() {
-    for _ in $(seq 100); do
-        [ "$(pointer_state)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "pointer not $1"
-}
-
-# wait_pixels X,Y=#RRGGBB...: waits until a screenshot shows every colour at its point.
+# wait_pixels X,Y=RRGGBB...: waits until the screen shows every colour at its point.
 wait_pixels() {
     for _ in $(seq 50); do
-        /usr/bin/import -window root "$WORK/shot.png"
         wrong=
         for check in "$@"; do
             point=${check%=*}
-            colour=$(/usr/bin/convert "$WORK/shot.png" -crop "1x1+${point%,*}+${point#*,}" -depth 8 txt:- |
-                     grep -o '#[0-9A-F]\{6\}' | head -n1)
+            colour=$(pixel_at "${point%,*}" "${point#*,}")
             [ "$colour" = "${check#*=}" ] || wrong="$wrong $point is $colour, not ${check#*=};"
         done
         [ -z "$wrong" ] && return 0
@@ -66,63 +32,60 @@ wait_pixels() {
 }
 
 # The show as it must look with the quarters picture: stretched over 801 x 601, black beyond.
-FIRST=(100,75=#FF0000 700,75=#00FF00 100,525=#0000FF 700,525=#FFFFFF 800,600=#FFFFFF
-       801,300=#000000 300,601=#000000 1023,767=#000000)
-SECOND=(0,0=#FFFF00 400,300=#FFFF00 800,600=#FFFF00 801,600=#000000 800,601=#000000 1023,767=#000000)
+FIRST=(100,75=FF0000 700,75=00FF00 100,525=0000FF 700,525=FFFFFF 800,600=FFFFFF
+       801,300=000000 300,601=000000 1023,767=000000)
+SECOND=(0,0=FFFF00 400,300=FFFF00 800,600=FFFF00 801,600=000000 800,601=000000 1023,767=000000)
 
 start_app
 main=$(wait_window "Glimmerwick ")
 open_menu "$main" alt+f
 xdotool key Right Return   # New, Picture-Based Screen Saver
 chooser=$(wait_window "Choose Type...")
-click_in "$chooser" 116 80    # "Single, Non-Moving Picture"
-click_in "$chooser" 168 180   # OK
+click_control "$chooser" 600 1080 2295 255    # "Single, Non-Moving Picture"
+click_control "$chooser" 1800 2520 1455 375   # OK
 picker=$(wait_window "Open Picture:")
+expect_visible "Open Picture:"
 [ "$(inside_size "$picker")" = "321x276" ] || fail "picker inside is $(inside_size "$picker")"
-wait_pointer drawn
+wait_pointer shown
 
-click_in "$picker" 200 14     # first.bmp, the first file listed
-click_in "$picker" 236 220    # Add Picture
-wait_window "Form1" >/dev/null
-wait_gone "Open Picture:"
+click_in "$picker" 200 14                     # first.bmp, the first file listed
+click_control "$picker" 2400 3120 2295 375    # Add Picture
+expect_visible "Form1"
 wait_pixels "${FIRST[@]}"
-wait_pointer blank
+wait_pointer hidden
 
-xdotool mousemove 900 700 click 1   # the black margin
-picker=$(wait_window "Open Picture:")
-wait_gone "Form1"
-wait_pointer drawn
+xdotool mousemove 900 700 click 1             # the black margin
+expect_visible "Open Picture:"
+wait_pointer shown
 
 # The selection survived: Add Picture alone puts the same picture up again.
-click_in "$picker" 236 220
-wait_window "Form1" >/dev/null
+click_control "$picker" 2400 3120 2295 375
+expect_visible "Form1"
 wait_pixels "${FIRST[@]}"
-wait_pointer blank
-xdotool mousemove 400 300 click 1   # the picture
-picker=$(wait_window "Open Picture:")
-wait_gone "Form1"
-wait_pointer drawn
+wait_pointer hidden
+xdotool mousemove 400 300 click 1             # the picture
+expect_visible "Open Picture:"
+wait_pointer shown
 
 click_in "$picker" 200 14
-xdotool key Down              # second.bmp
-click_in "$picker" 236 220
-wait_window "Form1" >/dev/null
+xdotool key Down                              # second.bmp
+click_control "$picker" 2400 3120 2295 375
+expect_visible "Form1"
 wait_pixels "${SECOND[@]}"
-wait_pointer blank
+wait_pointer hidden
 xdotool mousemove 400 300 click 1
-picker=$(wait_window "Open Picture:")
-wait_pointer drawn
+expect_visible "Open Picture:"
+wait_pointer shown
 
+# A listed file that holds no picture: two boxes with the pointer drawn, then the picker.
 click_in "$picker" 200 14
-xdotool key Down Down         # third.bmp.txt
-click_in "$picker" 236 220
+xdotool key Down Down                         # third.bmp.txt
+click_control "$picker" 2400 3120 2295 375
 error=$(wait_window "Error:")
-wait_pointer drawn
+wait_pointer shown
 xdotool windowactivate --sync "$error" key Return
 note=$(wait_window "Note:")
-wait_pointer drawn
+wait_pointer shown
 xdotool windowactivate --sync "$note" key Return
-wait_gone "Note:"
-wait_window "Open Picture:" >/dev/null
-xdotool search --onlyvisible --name "^Form1\$" >/dev/null 2>&1 && fail "the show came up after a failed add"
+expect_visible "Open Picture:"
 echo PASS
