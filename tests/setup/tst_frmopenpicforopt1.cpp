@@ -93,7 +93,8 @@ private slots:
 
         QCOMPARE(window->focusWidget(), picker.Drive1);
         QList<QWidget*> order;
-        for (QWidget* w = picker.Drive1; order.size() < 5; w = w->nextInFocusChain()) {
+        QWidget* w = picker.Drive1;
+        for (int step = 0; step < 100 && order.size() < 5; ++step, w = w->nextInFocusChain()) {
             if (w->focusPolicy() & Qt::TabFocus)
                 order << w;
         }
