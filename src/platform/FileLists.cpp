@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <dirent.h>
 #include <memory>
@@ -198,13 +199,15 @@ class NameListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setNames(QStringList names)
+    void setNames(QStringList names, int widestRow)
     {
         beginResetModel();
         m_names = std::move(names);
+        m_widestRow = widestRow;
         endResetModel();
     }
     const QStringList& names() const { return m_names; }
+    int widestRow() const { return m_widestRow; }
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_names.size()); }
     QVariant data(const QModelIndex& index, int role) const override
@@ -220,6 +223,7 @@ public:
 
 private:
     QStringList m_names;
+    int m_widestRow = 0;
 };
 
 class FolderListModel final : public QAbstractListModel {
@@ -236,12 +240,14 @@ public:
     {
     }
 
-    void setRows(std::vector<Row> rows)
+    void setRows(std::vector<Row> rows, int widestRow)
     {
         beginResetModel();
         m_rows = std::move(rows);
+        m_widestRow = widestRow;
         endResetModel();
     }
+    int widestRow() const { return m_widestRow; }
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override
@@ -261,35 +267,89 @@ public:
 
 private:
     std::vector<Row> m_rows;
+    int m_widestRow = 0;
     QIcon m_openIcon;
     QIcon m_closedIcon;
 };
 
 namespace {
 
-// Draws each folder entry indented by its depth.
-class IndentDelegate final : public QStyledItemDelegate {
+int indentOf(const QFontMetrics& metrics, int depth)
+{
+    return depth * metrics.averageCharWidth() * 2;
+}
+
+// Draws each entry indented by its depth, and gives every row the size of the widest, so
+// that a long list is laid out at once (uniform item sizes) and still scrolls sideways to
+// the end of its longest name.
+class ListDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    ListDelegate(QObject* parent, std::function<int()> widestRow)
+        : QStyledItemDelegate(parent), m_widestRow(std::move(widestRow))
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem indented(option);
-        indented.rect.setLeft(option.rect.left() + indent(option, index));
+        indented.rect.setLeft(option.rect.left() + indentOf(option.fontMetrics, index.data(DepthRole).toInt()));
         QStyledItemDelegate::paint(painter, indented, index);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.rwidth() += indent(option, index);
+        const QModelIndex widest = index.model()->index(m_widestRow(), 0);
+        const QModelIndex& row = widest.isValid() ? widest : index;
+        QSize size = QStyledItemDelegate::sizeHint(option, row);
+        size.rwidth() += indentOf(option.fontMetrics, row.data(DepthRole).toInt());
         return size;
     }
 
 private:
-    static int indent(const QStyleOptionViewItem& option, const QModelIndex& index)
+    std::function<int()> m_widestRow;
+};
+
+// The row whose shown text, with its indent, runs furthest. Measuring every text of a long
+// list exactly costs more than listing it, so the widths are first estimated from cached
+// letter widths, and only the few widest estimates are measured.
+class WidestRow {
+public:
+    explicit WidestRow(const QFontMetrics& metrics) : m_metrics(metrics) {}
+
+    template <class Text, class Indent>
+    int find(int rows, Text text, Indent indent)
     {
-        return index.data(DepthRole).toInt() * option.fontMetrics.averageCharWidth() * 2;
+        std::vector<std::pair<int, int>> estimates; // estimated width, row
+        estimates.reserve(size_t(rows));
+        for (int row = 0; row < rows; ++row)
+            estimates.emplace_back(indent(row) + estimate(text(row)), row);
+        const size_t measured = std::min<size_t>(estimates.size(), 16);
+        std::partial_sort(estimates.begin(), estimates.begin() + qsizetype(measured), estimates.end(),
+                          std::greater<>());
+        int widest = 0, best = -1;
+        for (size_t i = 0; i < measured; ++i) {
+            const int row = estimates[i].second;
+            const int width = indent(row) + m_metrics.horizontalAdvance(displayFileName(text(row)));
+            if (width > best)
+                best = width, widest = row;
+        }
+        return widest;
     }
+
+private:
+    int estimate(const QString& text)
+    {
+        int width = 0;
+        for (const QChar c : text) {
+            auto found = m_letters.constFind(c.unicode());
+            if (found == m_letters.cend())
+                found = m_letters.insert(c.unicode(), m_metrics.horizontalAdvance(c));
+            width += *found;
+        }
+        return width;
+    }
+
+    QFontMetrics m_metrics;
+    QHash<char16_t, int> m_letters;
 };
 
 void setUpList(QListView* view)
@@ -449,12 +509,12 @@ DirListBox::DirListBox(QWidget* parent)
 {
     setUpList(this);
     setModel(m_model);
-    setItemDelegate(new IndentDelegate(this));
+    setItemDelegate(new ListDelegate(this, [this] { return m_model->widestRow(); }));
     const QString start = absoluteFolderPath(currentFolder());
     try {
-        show(start, readFolder(start, Wanted::Folders));
+        showFolder(start, readFolder(start, Wanted::Folders));
     } catch (const RuntimeError&) {
-        show(start, {}); // a current folder that has gone: its ancestors still lead on
+        showFolder(start, {}); // a current folder that has gone: its ancestors still lead on
     }
     connect(this, &QAbstractItemView::doubleClicked, this, &DirListBox::open);
 }
@@ -462,7 +522,7 @@ DirListBox::DirListBox(QWidget* parent)
 void DirListBox::setPath(const QString& path)
 {
     const QString folder = absoluteFolderPath(path);
-    show(folder, readFolder(folder, Wanted::Folders));
+    showFolder(folder, readFolder(folder, Wanted::Folders));
     emit Change();
 }
 
@@ -487,7 +547,7 @@ void DirListBox::open(const QModelIndex& index)
     }
 }
 
-void DirListBox::show(const QString& path, const QStringList& subfolders)
+void DirListBox::showFolder(const QString& path, const QStringList& subfolders)
 {
     std::vector<FolderListModel::Row> rows;
     rows.push_back({QStringLiteral("/"), QStringLiteral("/"), 0, true});
@@ -499,8 +559,11 @@ void DirListBox::show(const QString& path, const QStringList& subfolders)
     m_openRow = int(rows.size()) - 1;
     for (const QString& name : subfolders)
         rows.push_back({name, childPath(path, name), m_openRow + 1, false});
+    const int widest = WidestRow(fontMetrics()).find(
+        int(rows.size()), [&](int row) { return rows[size_t(row)].name; },
+        [&, metrics = fontMetrics()](int row) { return indentOf(metrics, rows[size_t(row)].depth); });
     m_path = path;
-    m_model->setRows(std::move(rows));
+    m_model->setRows(std::move(rows), widest);
     setCurrentIndex(m_model->index(m_openRow, 0));
     scrollTo(currentIndex());
 }
@@ -512,6 +575,7 @@ FileListBox::FileListBox(QWidget* parent, const QString& pattern)
 {
     setUpList(this);
     setModel(m_model);
+    setItemDelegate(new ListDelegate(this, [this] { return m_model->widestRow(); }));
     m_path = absoluteFolderPath(currentFolder());
     try {
         list(m_path, m_pattern);
@@ -560,7 +624,10 @@ int FileListBox::count() const
 void FileListBox::list(const QString& path, const QString& pattern)
 {
     const Wildcards wildcards(pattern);
-    m_model->setNames(readFolder(path, Wanted::Files, &wildcards));
+    QStringList names = readFolder(path, Wanted::Files, &wildcards);
+    const int widest = WidestRow(fontMetrics()).find(
+        int(names.size()), [&](int row) { return names[row]; }, [](int) { return 0; });
+    m_model->setNames(std::move(names), widest);
 }
 
 } // namespace Glimmerwick

@@ -92,7 +92,7 @@ protected:
 
 private:
     void open(const QModelIndex& index);
-    void show(const QString& path, const QStringList& subfolders);
+    void showFolder(const QString& path, const QStringList& subfolders);
 
     FolderListModel* m_model;
     QString m_path;

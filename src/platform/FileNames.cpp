@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -122,6 +123,8 @@ QByteArray encodeFileName(const QString& name)
 
 QString displayFileName(const QString& name)
 {
+    if (std::none_of(name.cbegin(), name.cend(), [](QChar c) { return isKeptByte(c.unicode()); }))
+        return name;
     QString shown = name;
     for (QChar& c : shown) {
         if (isKeptByte(c.unicode()))
