@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <functional>
 #include <cerrno>
+#include <functional>
 #include <dirent.h>
 #include <memory>
 #include <mntent.h>
@@ -48,9 +48,9 @@ public:
             m_parts.append(part.toCaseFolded());
     }
 
-    bool match(const QString& name) const
+    bool match(const QString& name) const { return matchFolded(name.toCaseFolded()); }
+    bool matchFolded(const QString& folded) const
     {
-        const QString folded = name.toCaseFolded();
         return std::any_of(m_parts.cbegin(), m_parts.cend(),
                            [&](const QString& part) { return matchOne(folded, part); });
     }
@@ -102,8 +102,9 @@ QStringList readFolder(const QString& path, Wanted wanted, const Wildcards* patt
         }
         if (entry->d_name[0] == '.')
             continue;
-        const QString name = decodeFileName(QByteArray(entry->d_name));
-        if (wanted == Wanted::Files && !pattern->match(name))
+        QString name = decodeFileName(QByteArray(entry->d_name));
+        QString folded = name.toCaseFolded();
+        if (wanted == Wanted::Files && !pattern->matchFolded(folded))
             continue;
         bool isFolder = entry->d_type == DT_DIR;
         bool isFile = entry->d_type == DT_REG;
@@ -115,7 +116,7 @@ QStringList readFolder(const QString& path, Wanted wanted, const Wildcards* patt
             isFile = S_ISREG(target.st_mode);
         }
         if ((wanted == Wanted::Folders && isFolder) || (wanted == Wanted::Files && isFile))
-            found.emplace_back(name.toCaseFolded(), name);
+            found.emplace_back(std::move(folded), std::move(name));
     }
     std::sort(found.begin(), found.end());
     QStringList names;
