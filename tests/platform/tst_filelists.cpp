@@ -76,6 +76,7 @@ private slots:
     void wildcards();
     void fileListListsFilesByName();
     void fileListKeepsFolderThatCannotBeListed();
+    void longestNameSetsTheWidth();
     void folderListShowsAncestorsAndSubfolders_data();
     void folderListShowsAncestorsAndSubfolders();
     void folderListRejectsFolderThatCannotBeListed_data();
@@ -190,6 +191,27 @@ void tst_FileLists::fileListKeepsFolderThatCannotBeListed()
     QCOMPARE(list.Path(), folder.path());
     QCOMPARE(list.count(), 1);
     QCOMPARE(list.FileName(), QStringLiteral("a.jpg"));
+}
+
+void tst_FileLists::longestNameSetsTheWidth()
+{
+    // Rows share one size for speed; it must be the widest row's, not the first's.
+    PictureFolder folder;
+    const QString longName = QStringLiteral("zz a picture with a name far longer than the list is wide.jpg");
+    folder.writeFile(QStringLiteral("a.jpg"), "x");
+    folder.writeFile(longName, "x");
+    folder.makeFolder(QStringLiteral("a"));
+    folder.makeFolder(QStringLiteral("zz a folder with a name far longer than the list is wide"));
+
+    FileListBox files(nullptr, PicturePattern);
+    files.setPath(folder.path());
+    QVERIFY(files.sizeHintForIndex(files.model()->index(0, 0)).width() > files.fontMetrics().horizontalAdvance(longName));
+
+    DirListBox dirs(nullptr);
+    dirs.setPath(folder.path());
+    const QModelIndex last = dirs.model()->index(dirs.model()->rowCount() - 1, 0);
+    QVERIFY(dirs.sizeHintForIndex(dirs.model()->index(0, 0)).width()
+            > dirs.fontMetrics().horizontalAdvance(last.data().toString()) + last.data(DepthRole).toInt());
 }
 
 void tst_FileLists::folderListShowsAncestorsAndSubfolders_data()
