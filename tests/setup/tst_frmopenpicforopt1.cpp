@@ -288,10 +288,12 @@ private slots:
             auto& picker = openPicker(p, folder.path(), QString());
             if (!QTest::qWaitForWindowExposed(picker.window()))
                 return Outcome{};
-            QListWidgetItem* item = picker.File1->findItems(QStringLiteral("b.bmp"), Qt::MatchExactly).value(0);
-            if (!item)
+            const QAbstractItemModel* files = picker.File1->model();
+            const QModelIndexList found =
+                files->match(files->index(0, 0), Qt::DisplayRole, QStringLiteral("b.bmp"), 1, Qt::MatchExactly);
+            if (found.isEmpty())
                 return Outcome{};
-            const QPoint at = picker.File1->visualItemRect(item).center();
+            const QPoint at = picker.File1->visualRect(found.first()).center();
             if (doubleClick) {
                 // What a real double-click delivers: press, release, double-click, release.
                 QTest::mousePress(picker.File1->viewport(), Qt::LeftButton, {}, at);
