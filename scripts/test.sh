@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test twice: an ordinary build and a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds the Debian
+# package from the ordinary build, installs it and runs the desktop tests against it.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,6 +12,28 @@ status=0
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/test -j "$jobs"
 (cd build/test && ctest --output-on-failure -j "$jobs") || status=1
+
+# The package: build it, install it on this machine and run every desktop test against the
+# installed program, so that a file or a runtime dependency missing from it fails here.
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+rm -f build/test/glimmerwick_*.deb
+if (cd build/test && cpack -G DEB) &&
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --reinstall -o DPkg::Lock::Timeout=300 \
+        "$(ls "$PWD"/build/test/glimmerwick_*.deb)" &&
+    tests/package/check_installed.sh; then
+    for script in tests/desktop/test_*.sh; do
+        result=0
+        GLIMMERWICK_X11_POINTER="$PWD/build/test/tests/x11_pointer" /bin/bash "$script" /usr/bin/glimmerwick || result=$?
+        case $result in
+            0) echo "installed program: $script passed" ;;
+            77) echo "installed program: $script skipped" ;;
+            *) echo "installed program: $script FAILED"; status=1 ;;
+        esac
+    done
+else
+    echo "package: not built or not installed"
+    status=1
+fi
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMMERWICK_SANITIZE=ON
 cmake --build build/sanitize -j "$jobs"

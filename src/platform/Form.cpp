@@ -1,5 +1,6 @@
 #include "platform/Form.h"
 
+#include "platform/Accessibility.h"
 #include "platform/FormRegistry.h"
 #include "platform/FormWindow.h"
 #include "platform/PointerSwitch.h"
@@ -202,6 +203,7 @@ void Form::showWindow()
     window->activateWindow();
     if (!m_shownOnce) {
         m_shownOnce = true;
+        nameControls(window);
         focusFirstControl();
     }
 }
