@@ -33,9 +33,15 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const T
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label, rect);
-    // The signature's faces run wider here than the originals; let a caption run past its
-    // box rather than cut it off.
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    // The faces here run wider than the originals: a caption may run past its box, and one
+    // that would run past the window's edge is set a little smaller rather than cut off.
+    const int room = parent->width() - label->x();
+    QFont fitted = label->font();
+    while (label->sizeHint().width() > room && fitted.pointSizeF() > 6.0) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.25);
+        label->setFont(fitted);
+    }
+    label->resize(std::max(label->width(), std::min(room, label->sizeHint().width())), label->height());
     return label;
 }
 

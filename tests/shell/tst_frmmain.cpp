@@ -80,7 +80,10 @@ private slots:
         QCOMPARE(label->text(), caption);
         QCOMPARE(label->pos(), QPoint(toPixels(topLeft.x()), toPixels(topLeft.y())));
         QCOMPARE(label->palette().color(QPalette::WindowText), colour);
-        QCOMPARE(label->font().pointSize(), points);
+        // Set at its point size, or a little smaller where the caption would not fit the window.
+        QVERIFY(label->font().pointSizeF() <= points && label->font().pointSizeF() > points - 2);
+        QVERIFY(label->x() + label->sizeHint().width() <= label->parentWidget()->width());
+        QVERIFY(label->width() >= label->sizeHint().width());
     }
 
     void fileMenuAsDesigned()
