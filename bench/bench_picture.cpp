@@ -230,6 +230,10 @@ BENCHMARK(ShowMetafile)->Name("ShowMetafile/2048x2048")->Unit(benchmark::kMillis
 // Keeps each benchmark's time so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
