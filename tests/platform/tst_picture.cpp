@@ -376,6 +376,19 @@ void tst_Picture::rejectsBadFiles_data()
     };
     QTest::newRow("wmf record running past the end") << write(".wmf", wmfRecords(0x7FFFFFFF, 0x041B)) << damaged;
     QTest::newRow("wmf record of size 0") << write(".wmf", wmfRecords(0, 0x041B)) << damaged;
+    auto wmfWith = [](quint16 function, const QVector<quint16>& words, bool brush) {
+        MetafileWriter w = framedMetafile();
+        if (brush)
+            w.solidBrush(Qt::red);
+        w.record(function, words);
+        return w.bytes();
+    };
+    QTest::newRow("wmf selecting object 500 of 1") << write(".wmf", wmfWith(0x012D, {500}, true)) << damaged;
+    QTest::newRow("wmf deleting object 500 of 1") << write(".wmf", wmfWith(0x01F0, {500}, true)) << damaged;
+    QTest::newRow("wmf polygon of more points than its record") << write(".wmf", wmfWith(0x0324, {500, 1, 2, 3, 4}, false)) << damaged;
+    QTest::newRow("wmf polypolygon counts past its record") << write(".wmf", wmfWith(0x0538, {3, 100, 100, 100, 1, 2}, false)) << damaged;
+    QTest::newRow("wmf text longer than its record") << write(".wmf", wmfWith(0x0521, {400, 0x4141}, false)) << damaged;
+    QTest::newRow("wmf rectangle without its corners") << write(".wmf", wmfWith(0x041B, {}, false)) << damaged;
     QTest::newRow("wmf without its end record") << write(".wmf", wmf.left(wmf.size() - 6)) << damaged;
     {
         QByteArray b = wmf;
