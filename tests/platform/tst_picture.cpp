@@ -178,6 +178,12 @@ void tst_Picture::drawsGoodFiles_data()
     jpeg("jpeg, upside down by its orientation tag", quarters.transformed(QTransform().rotate(180)), {false, false, 90, 3},
          Quarter, quarterProbes());
     jpeg("jpeg, mirrored by its orientation tag", quarters.mirrored(true, false), {false, false, 90, 2}, Quarter, quarterProbes());
+    jpeg("jpeg, turned the other way by its orientation tag", quarters.transformed(QTransform().rotate(90)), {false, false, 90, 8},
+         Quarter, quarterProbes());
+    jpeg("jpeg, transposed by its orientation tag", quarters.transformed(QTransform().rotate(90)).mirrored(true, false),
+         {false, false, 90, 5}, Quarter, quarterProbes());
+    jpeg("jpeg, large, turned, decoded scaled", PictureFolder::quarters(QSize(1600, 1200)).transformed(QTransform().rotate(-90)),
+         {false, false, 90, 6}, QSize(1600, 1200), quarterProbes());
     jpeg("jpeg, large, decoded scaled", PictureFolder::quarters(QSize(1600, 1200)), {}, QSize(1600, 1200), quarterProbes());
     jpeg("jpeg, small, drawn larger", PictureFolder::quarters(QSize(16, 12)), {}, QSize(16, 12), quarterProbes());
     QTest::newRow("jpeg, CMYK") << QStringLiteral(GLIMMERWICK_TEST_DATA "/cmyk-quarters.jpg") << Quarter << shown
