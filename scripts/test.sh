@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test twice: an ordinary build and a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds the Debian
-# package from the ordinary build, installs it and runs the desktop tests against it.
+# package from the ordinary build, installs it and runs the desktop tests against it, and a
+# small clang build runs the picture loader's fuzz target once over its seed corpus.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -34,6 +35,10 @@ else
     echo "package: not built or not installed"
     status=1
 fi
+
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DGLIMMERWICK_FUZZ=ON
+cmake --build build/fuzz -j "$jobs" --target fuzz_picture
+(cd build/fuzz && ctest --output-on-failure -R '^fuzz_') || status=1
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMMERWICK_SANITIZE=ON
 cmake --build build/sanitize -j "$jobs"

@@ -19,7 +19,8 @@ public:
     bool isNull() const { return !m_source; }
     // The picture's own size in pixels; empty for an empty picture.
     QSize size() const;
-    // The picture stretched to exactly `size`, without keeping its proportions.
+    // The picture stretched to exactly `size`, without keeping its proportions; null when the
+    // file can no longer be read.
     QImage render(const QSize& size) const;
 
 private:

@@ -14,13 +14,18 @@ void StretchImage::setPicture(const Picture& picture)
 {
     m_picture = picture;
     m_rendering = QImage();
+    m_renderedSize = QSize();
     update();
 }
 
 const QImage& StretchImage::rendering()
 {
-    if (!m_picture.isNull() && m_rendering.size() != size())
+    // Made once per picture and size: a picture whose file has gone draws nothing, and is
+    // not read again at every repaint.
+    if (!m_picture.isNull() && m_renderedSize != size()) {
         m_rendering = m_picture.render(size());
+        m_renderedSize = size();
+    }
     return m_rendering;
 }
 
@@ -28,8 +33,11 @@ void StretchImage::paintEvent(QPaintEvent*)
 {
     if (m_picture.isNull())
         return;
+    const QImage& image = rendering();
+    if (image.isNull())
+        return;
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), rendering());
+    painter.drawImage(QPoint(0, 0), image);
 }
 
 void StretchImage::mousePressEvent(QMouseEvent* event)

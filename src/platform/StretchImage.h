@@ -18,6 +18,9 @@ public:
     void setPicture(const Picture& picture);
     const Picture& picture() const { return m_picture; }
 
+    // The picture as drawn at the control's present size (made now if not yet made).
+    const QImage& rendering();
+
 signals:
     void clicked();
 
@@ -27,10 +30,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    const QImage& rendering();
-
     Picture m_picture;
     QImage m_rendering;
+    QSize m_renderedSize;  // the size m_rendering was made for; invalid when none is made
     bool m_pressed = false;
 };
 

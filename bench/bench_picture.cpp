@@ -1,0 +1,269 @@
+// Showing pictures at the size of the picture shows (801 x 601): photos decoded at the shown
+// size against a full decode and against vipsthumbnail, peak memory, and a large metafile.
+#include "platform/Picture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace Glimmerwick;
+
+namespace {
+
+const QSize Shown(801, 601);
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Gradients under noise: compresses and decodes like a photo, unlike flat colour.
+QString photo(int width, int height)
+{
+    const QString path = folder().filePath(QStringLiteral("photo-%1x%2.jpg").arg(width).arg(height));
+    if (QFile::exists(path))
+        return path;
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 27) - 16;
+            const int r = qBound(0, x * 255 / width + noise, 255);
+            const int g = qBound(0, y * 255 / height + noise, 255);
+            const int b = qBound(0, ((x + y) * 255 / (width + height)) + noise, 255);
+            line[x] = qRgb(r, g, b);
+        }
+    }
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    if (!writer.write(image))
+        qFatal("could not write %s", qPrintable(path));
+    return path;
+}
+
+void put16(QByteArray& out, int v)
+{
+    char b[2];
+    qToLittleEndian<quint16>(quint16(v), b);
+    out.append(b, 2);
+}
+
+void put32(QByteArray& out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian<quint32>(v, b);
+    out.append(b, 4);
+}
+
+void record(QByteArray& out, int function, std::initializer_list<int> words)
+{
+    put32(out, quint32(3 + words.size()));
+    put16(out, function);
+    for (int w : words)
+        put16(out, w);
+}
+
+// A 2048 x 2048 placeable metafile: a thousand filled and outlined shapes and some text.
+QString metafile()
+{
+    const QString path = folder().filePath(QStringLiteral("drawing.wmf"));
+    if (QFile::exists(path))
+        return path;
+    QByteArray records;
+    record(records, 0x020B, {0, 0});
+    record(records, 0x020C, {2048, 2048});
+    quint32 seed = 99;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(range));
+    };
+    record(records, 0x02FB, {-48, 0, 0, 0, 700, 0, 0, 0, 0, 'D' | 'e' << 8, 'j' | 'a' << 8, 'V' | 'u' << 8, ' ' | 'S' << 8, 'a' | 'n' << 8, 's', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    record(records, 0x012D, {0});
+    for (int i = 0; i < 1000; ++i) {
+        record(records, 0x02FC, {0, next(0x10000), next(256), 0});            // brush, object 1
+        record(records, 0x02FA, {0, 1 + next(6), 0, next(0x10000), next(256)});  // pen, object 2
+        record(records, 0x012D, {1});
+        record(records, 0x012D, {2});
+        const int x = next(1900), y = next(1900), w = 20 + next(200), h = 20 + next(200);
+        switch (i % 4) {
+        case 0: record(records, 0x0418, {y + h, x + w, y, x}); break;
+        case 1: record(records, 0x041B, {y + h, x + w, y, x}); break;
+        case 2: record(records, 0x0324, {3, x, y, x + w, y, x, y + h}); break;
+        default: record(records, 0x081A, {y, x + w, y + h / 2, x + w, y + h, x + w, y, x}); break;
+        }
+        record(records, 0x01F0, {1});
+        record(records, 0x01F0, {2});
+        if (i % 50 == 0)
+            record(records, 0x0521, {4, 'G' | 'l' << 8, 'o' | 'w' << 8, y, x});
+    }
+    record(records, 0x0000, {});
+    QByteArray out;
+    put32(out, 0x9AC6CDD7);
+    put16(out, 0);
+    for (int v : {0, 0, 2048, 2048, 96})
+        put16(out, v);
+    put32(out, 0);
+    quint16 sum = 0;
+    for (int i = 0; i < out.size(); i += 2)
+        sum ^= qFromLittleEndian<quint16>(out.constData() + i);
+    put16(out, sum);
+    put16(out, 1);
+    put16(out, 9);
+    put16(out, 0x0300);
+    put32(out, quint32(9 + records.size() / 2));
+    put16(out, 3);
+    put32(out, 64);
+    put16(out, 0);
+    out += records;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
+        qFatal("could not write %s", qPrintable(path));
+    return path;
+}
+
+void ShowPhoto(benchmark::State& state)
+{
+    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const QImage shown = LoadPicture(path).render(Shown);
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+
+void FullDecodeThenSmoothScale(benchmark::State& state)
+{
+    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const QImage shown = QImage(path).scaled(Shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+
+// vipsthumbnail makes the same 801 x 601 picture, written in vips's own raw format.
+void Vipsthumbnail(benchmark::State& state)
+{
+    const std::string path = photo(int(state.range(0)), int(state.range(1))).toStdString();
+    const std::string out = folder().filePath(QStringLiteral("thumbnail.v")).toStdString();
+    std::string size = "801x601!";
+    std::string program = "vipsthumbnail", sizeFlag = "-s", outFlag = "-o";
+    char* argv[] = {program.data(), const_cast<char*>(path.c_str()), sizeFlag.data(), size.data(), outFlag.data(), const_cast<char*>(out.c_str()), nullptr};
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("vipsthumbnail is not installed");
+            return;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("vipsthumbnail failed");
+            return;
+        }
+    }
+}
+
+long statusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    }
+    return -1;
+}
+
+// The high-water mark of resident memory while one photo is loaded and drawn, above the
+// resident memory just before.
+void PeakMemory(benchmark::State& state)
+{
+    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        malloc_trim(0);  // hands freed memory back, so that the baseline holds none of it
+        std::ofstream("/proc/self/clear_refs") << "5";  // resets the high-water mark
+        const long baseline = statusKilobytes("VmRSS");
+        {
+            const QImage shown = LoadPicture(path).render(Shown);
+            benchmark::DoNotOptimize(shown.constBits());
+        }
+        state.counters["peak_MB_above_baseline"] = double(statusKilobytes("VmHWM") - baseline) / 1024.0;
+    }
+}
+
+void ShowMetafile(benchmark::State& state)
+{
+    const QString path = metafile();
+    for (auto _ : state) {
+        const QImage shown = LoadPicture(path).render(Shown);
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+
+BENCHMARK(ShowPhoto)->Name("ShowPhoto/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FullDecodeThenSmoothScale)->Name("FullDecodeThenSmoothScale/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Vipsthumbnail)->Name("Vipsthumbnail/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShowPhoto)->Name("ShowPhoto/12000x8000")->Args({12000, 8000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeakMemory)->Name("PeakMemory/6000x4000")->Args({6000, 4000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShowMetafile)->Name("ShowMetafile/2048x2048")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's time so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Large blocks straight from the system and back, so the peak memory is that of one show.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = reporter.times;
+    const double ours = t["ShowPhoto/6000x4000"];
+    if (ours > 0 && t.count("FullDecodeThenSmoothScale/6000x4000"))
+        std::printf("6000x4000 at 801x601: full decode and smooth scale takes %.2f times as long (want at least 4)\n",
+                    t["FullDecodeThenSmoothScale/6000x4000"] / ours);
+    if (ours > 0 && t.count("Vipsthumbnail/6000x4000"))
+        std::printf("6000x4000 at 801x601: %.2f times vipsthumbnail's time (want at most 1.5)\n", ours / t["Vipsthumbnail/6000x4000"]);
+    if (t.count("ShowPhoto/12000x8000"))
+        std::printf("12000x8000 at 801x601: %.3f s (want under 0.5)\n", t["ShowPhoto/12000x8000"] / 1000.0);
+    benchmark::Shutdown();
+    return 0;
+}

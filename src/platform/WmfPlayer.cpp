@@ -1,0 +1,440 @@
+// libwmf's headers define U8, U16, U32, S16 and S32 as macros: no Qt header may follow them,
+// so this file includes none.
+#include "platform/WmfPlayer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <libwmf/api.h>
+#include <libwmf/defs.h>
+#include <libwmf/ipa.h>
+
+namespace Glimmerwick::Wmf {
+
+namespace {
+
+// Everything libwmf allocates for one metafile, at most.
+constexpr std::size_t AllocationBudget = 256u * 1024 * 1024;
+
+struct Allocator {
+    std::size_t used = 0;
+};
+
+// libwmf asks for its memory through these, so a hostile file cannot make it take more
+// than the budget. Each block remembers its size just before the part handed out.
+void* budgetMalloc(void* context, std::size_t size)
+{
+    auto* allocator = static_cast<Allocator*>(context);
+    if (size > AllocationBudget - allocator->used)
+        return nullptr;
+    auto* block = static_cast<std::max_align_t*>(std::malloc(sizeof(std::max_align_t) + size));
+    if (!block)
+        return nullptr;
+    allocator->used += size;
+    *reinterpret_cast<std::size_t*>(block) = size;
+    return block + 1;
+}
+
+void budgetFree(void* context, void* memory)
+{
+    if (!memory)
+        return;
+    auto* block = static_cast<std::max_align_t*>(memory) - 1;
+    static_cast<Allocator*>(context)->used -= *reinterpret_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+void* budgetRealloc(void* context, void* memory, std::size_t size)
+{
+    if (!memory)
+        return budgetMalloc(context, size);
+    auto* allocator = static_cast<Allocator*>(context);
+    auto* block = static_cast<std::max_align_t*>(memory) - 1;
+    const std::size_t old = *reinterpret_cast<std::size_t*>(block);
+    if (size > old && size - old > AllocationBudget - allocator->used)
+        return nullptr;
+    auto* grown = static_cast<std::max_align_t*>(std::realloc(block, sizeof(std::max_align_t) + size));
+    if (!grown)
+        return nullptr;
+    allocator->used = allocator->used - old + size;
+    *reinterpret_cast<std::size_t*>(grown) = size;
+    return grown + 1;
+}
+
+struct Recorder {
+    Drawing* drawing = nullptr;
+    bool full = false;
+};
+
+Recorder& recorder(wmfAPI* api)
+{
+    return *static_cast<Recorder*>(api->device_data);
+}
+
+Colour colour(const wmfRGB& rgb)
+{
+    return Colour{rgb.r, rgb.g, rgb.b};
+}
+
+Point point(const wmfD_Coord& c)
+{
+    return Point{c.x, c.y};
+}
+
+// A step carrying the device context's pen, brush and fill mode.
+Step* addStep(wmfAPI* api, wmfDC* dc, Op op)
+{
+    Recorder& r = recorder(api);
+    if (!r.drawing)
+        return nullptr;
+    if (r.drawing->steps.size() >= MaxSteps) {
+        r.full = true;
+        return nullptr;
+    }
+    if (dc && !r.drawing->windowSeen) {
+        r.drawing->windowSeen = true;
+        r.drawing->windowX = dc->Window.Ox;
+        r.drawing->windowY = dc->Window.Oy;
+        r.drawing->windowFlipsX = dc->Window.width < 0;
+        r.drawing->windowFlipsY = dc->Window.height < 0;
+    }
+    Step& step = r.drawing->steps.emplace_back();
+    step.op = op;
+    if (dc) {
+        if (dc->pen) {
+            step.pen.style = dc->pen->lopnStyle;
+            step.pen.width = dc->pen->width;
+            step.pen.colour = colour(dc->pen->lopnColor);
+        } else {
+            step.pen.style = PS_NULL;
+        }
+        if (dc->brush) {
+            step.brush.style = dc->brush->lbStyle;
+            step.brush.hatch = dc->brush->lbHatch;
+            step.brush.colour = colour(dc->brush->lbColor);
+        }
+        step.winding = dc->polyfillmode == WINDING;
+        step.background = colour(dc->bgcolor);
+        step.opaque = dc->bgmode == OPAQUE;
+    }
+    return &step;
+}
+
+void noop(wmfAPI*) {}
+void noFlood(wmfAPI*, wmfFlood_t*) {}
+void noUserData(wmfAPI*, wmfUserData_t*) {}
+
+void drawPixel(wmfAPI* api, wmfDrawPixel_t* p)
+{
+    if (Step* s = addStep(api, p->dc, Op::Pixel)) {
+        s->points = {{point(p->pt), Point{float(p->pt.x + p->pixel_width), float(p->pt.y + p->pixel_height)}}};
+        s->colour = colour(p->color);
+    }
+}
+
+void drawArcLike(wmfAPI* api, wmfDrawArc_t* a, Op op)
+{
+    if (Step* s = addStep(api, a->dc, op))
+        s->points = {{point(a->TL), point(a->BR)}, {point(a->start), point(a->end)}};
+}
+
+void drawPie(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Pie); }
+void drawChord(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Chord); }
+void drawArc(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Arc); }
+void drawEllipse(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Ellipse); }
+
+void drawLine(wmfAPI* api, wmfDrawLine_t* l)
+{
+    if (Step* s = addStep(api, l->dc, Op::Line))
+        s->points = {{point(l->from), point(l->to)}};
+}
+
+void polyPoints(wmfAPI* api, wmfPolyLine_t* p, Op op)
+{
+    if (!p->pt)
+        return;
+    if (Step* s = addStep(api, p->dc, op)) {
+        std::vector<Point> points;
+        points.reserve(p->count);
+        for (unsigned i = 0; i < p->count; ++i)
+            points.push_back(point(p->pt[i]));
+        s->points.push_back(std::move(points));
+    }
+}
+
+void polyLine(wmfAPI* api, wmfPolyLine_t* p) { polyPoints(api, p, Op::PolyLine); }
+void drawPolygon(wmfAPI* api, wmfPolyLine_t* p) { polyPoints(api, p, Op::Polygon); }
+
+void drawPolyPolygon(wmfAPI* api, wmfPolyPoly_t* p)
+{
+    if (!p->pt || !p->count)
+        return;
+    if (Step* s = addStep(api, p->dc, Op::PolyPolygon)) {
+        for (unsigned i = 0; i < p->npoly; ++i) {
+            std::vector<Point> points;
+            if (p->pt[i]) {
+                for (unsigned j = 0; j < p->count[i]; ++j)
+                    points.push_back(point(p->pt[i][j]));
+            }
+            s->points.push_back(std::move(points));
+        }
+    }
+}
+
+void drawRectangle(wmfAPI* api, wmfDrawRectangle_t* r)
+{
+    if (Step* s = addStep(api, r->dc, Op::Rectangle)) {
+        s->points = {{point(r->TL), point(r->BR)}};
+        s->corner = Point{r->width, r->height};
+    }
+}
+
+// PatBlt: fills with the brush, or with black or white.
+void ropDraw(wmfAPI* api, wmfROP_Draw_t* r)
+{
+    Step* s = addStep(api, r->dc, Op::FillRects);
+    if (!s)
+        return;
+    s->points = {{point(r->TL), point(r->BR)}};
+    if (r->ROP == BLACKNESS || r->ROP == WHITENESS) {
+        s->brush.style = BS_SOLID;
+        const std::uint8_t v = r->ROP == BLACKNESS ? 0 : 255;
+        s->brush.colour = Colour{v, v, v};
+    } else if (r->ROP == 0x00AA0029 /* D: leave as is */) {
+        s->brush.style = BS_NULL;
+    }
+}
+
+int bitmapIndex(const wmfBMP& bmp)
+{
+    return int(reinterpret_cast<std::intptr_t>(bmp.data)) - 1;
+}
+
+void bmpDraw(wmfAPI* api, wmfBMP_Draw_t* b)
+{
+    const int index = bitmapIndex(b->bmp);
+    Recorder& r = recorder(api);
+    if (!r.drawing || index < 0 || index >= int(r.drawing->bitmaps.size()))
+        return;
+    if (Step* s = addStep(api, b->dc, Op::Bitmap)) {
+        s->bitmap = index;
+        s->points = {{point(b->pt)}};
+        s->cropX = b->crop.x;
+        s->cropY = b->crop.y;
+        s->cropW = b->crop.w;
+        s->cropH = b->crop.h;
+        s->size = Point{float(b->crop.w * b->pixel_width), float(b->crop.h * b->pixel_height)};
+    }
+}
+
+std::int32_t readInt32(const unsigned char* p)
+{
+    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+}
+
+// Keeps the record's device-independent bitmap; Qt's decoder reads it when drawing.
+void bmpRead(wmfAPI* api, wmfBMP_Read_t* b)
+{
+    b->bmp.data = nullptr;
+    b->bmp.width = 0;
+    b->bmp.height = 0;
+    Recorder& r = recorder(api);
+    if (!r.drawing || !b->buffer || b->length < 12)
+        return;
+    long long width = 0, height = 0;
+    const std::uint32_t headerSize = std::uint32_t(readInt32(b->buffer));
+    if (headerSize == 12) {
+        width = b->buffer[4] | b->buffer[5] << 8;
+        height = b->buffer[6] | b->buffer[7] << 8;
+    } else if (headerSize >= 40 && b->length >= 40) {
+        width = readInt32(b->buffer + 4);
+        height = readInt32(b->buffer + 8);
+        if (height < 0)
+            height = -height;
+    } else {
+        return;
+    }
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || width * height > MaxBitmapPixels)
+        return;
+    if (r.drawing->bitmaps.size() >= 4096)
+        return;
+    Bitmap& bitmap = r.drawing->bitmaps.emplace_back();
+    bitmap.dib.assign(b->buffer, b->buffer + b->length);
+    bitmap.width = int(width);
+    bitmap.height = int(height);
+    b->bmp.width = std::uint16_t(width);
+    b->bmp.height = std::uint16_t(height);
+    b->bmp.data = reinterpret_cast<void*>(std::intptr_t(r.drawing->bitmaps.size()));
+}
+
+void bmpFree(wmfAPI*, wmfBMP* bmp)
+{
+    bmp->data = nullptr;
+}
+
+void drawText(wmfAPI* api, wmfDrawText_t* t)
+{
+    if (!t->str || !t->dc)
+        return;
+    Step* s = addStep(api, t->dc, Op::Text);
+    if (!s)
+        return;
+    s->points = {{point(t->pt), point(t->TL), point(t->BR)}};
+    s->text = t->str;
+    s->colour = colour(t->dc->textcolor);
+    s->fontHeight = t->font_height;
+    s->fontRatio = t->font_ratio;
+    if (const wmfFont* font = t->dc->font) {
+        if (font->lfFaceName)
+            s->face = font->lfFaceName;
+        s->weight = font->lfWeight;
+        s->italic = font->lfItalic;
+        s->underline = font->lfUnderline;
+        s->strikeOut = font->lfStrikeOut;
+        s->escapement = font->lfEscapement;
+    }
+}
+
+void rects(wmfAPI* api, wmfPolyRectangle_t* p, Op op)
+{
+    if (!p->TL || !p->BR)
+        return;
+    Step* s = addStep(api, p->dc, op);
+    if (!s)
+        return;
+    std::vector<Point> corners;
+    for (unsigned i = 0; i < p->count; ++i) {
+        corners.push_back(point(p->TL[i]));
+        corners.push_back(point(p->BR[i]));
+    }
+    s->points.push_back(std::move(corners));
+    s->frameWidth = p->width;
+    s->frameHeight = p->height;
+}
+
+void regionFrame(wmfAPI* api, wmfPolyRectangle_t* p) { rects(api, p, Op::FrameRects); }
+void regionPaint(wmfAPI* api, wmfPolyRectangle_t* p) { rects(api, p, Op::FillRects); }
+void regionClip(wmfAPI* api, wmfPolyRectangle_t* p) { rects(api, p, Op::ClipRects); }
+
+void fontMap(wmfAPI*, wmfFont* font)
+{
+    font->user_data = nullptr;
+}
+
+// Width of the text at a size of one point, for libwmf's placing of aligned text.
+float stringWidth(wmfAPI*, wmfFont*, char* text)
+{
+    return text ? 0.55f * float(std::strlen(text)) : 0.0f;
+}
+
+void installDevice(wmfAPI* api)
+{
+    auto* functions = static_cast<wmfFunctionReference*>(wmf_malloc(api, sizeof(wmfFunctionReference)));
+    auto* fonts = static_cast<wmfFontData*>(wmf_malloc(api, sizeof(wmfFontData)));
+    if (!functions || !fonts)
+        return;
+    std::memset(functions, 0, sizeof(*functions));
+    functions->device_open = noop;
+    functions->device_close = noop;
+    functions->device_begin = noop;
+    functions->device_end = noop;
+    functions->flood_interior = noFlood;
+    functions->flood_exterior = noFlood;
+    functions->draw_pixel = drawPixel;
+    functions->draw_pie = drawPie;
+    functions->draw_chord = drawChord;
+    functions->draw_arc = drawArc;
+    functions->draw_ellipse = drawEllipse;
+    functions->draw_line = drawLine;
+    functions->poly_line = polyLine;
+    functions->draw_polygon = drawPolygon;
+    functions->draw_polypolygon = drawPolyPolygon;
+    functions->draw_rectangle = drawRectangle;
+    functions->rop_draw = ropDraw;
+    functions->bmp_draw = bmpDraw;
+    functions->bmp_read = bmpRead;
+    functions->bmp_free = bmpFree;
+    functions->draw_text = drawText;
+    functions->udata_init = noUserData;
+    functions->udata_copy = noUserData;
+    functions->udata_set = noUserData;
+    functions->udata_free = noUserData;
+    functions->region_frame = regionFrame;
+    functions->region_paint = regionPaint;
+    functions->region_clip = regionClip;
+    api->function_reference = functions;
+
+    fonts->map = fontMap;
+    fonts->stringwidth = stringWidth;
+    fonts->user_data = nullptr;
+    api->font_data = fonts;
+}
+
+struct ApiDeleter {
+    void operator()(wmfAPI* api) const { wmf_lite_destroy(api); }
+};
+
+} // namespace
+
+bool play(const std::vector<std::uint8_t>& bytes, Drawing& drawing, std::string& error)
+{
+    Allocator allocator;
+    Recorder rec;
+    wmfAPI_Options options{};
+    options.context = &allocator;
+    options.malloc = budgetMalloc;
+    options.realloc = budgetRealloc;
+    options.free = budgetFree;
+    options.function = installDevice;
+    wmfAPI* raw = nullptr;
+    const unsigned long flags = WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_lite_create(&raw, flags, &options) != wmf_E_None || !raw) {
+        if (raw)
+            wmf_lite_destroy(raw);
+        error = "the metafile reader could not start";
+        return false;
+    }
+    std::unique_ptr<wmfAPI, ApiDeleter> api(raw);
+    if (!api->function_reference || !api->font_data) {
+        error = "the metafile reader could not start";
+        return false;
+    }
+    api->device_data = &rec;
+
+    // libwmf reads from the buffer without writing to it.
+    if (wmf_mem_open(api.get(), const_cast<unsigned char*>(bytes.data()), long(bytes.size())) != wmf_E_None) {
+        error = "its header is damaged";
+        return false;
+    }
+    wmfD_Rect box{};
+    if (wmf_scan(api.get(), 0, &box) != wmf_E_None) {
+        error = "its records are damaged";
+        wmf_mem_close(api.get());
+        return false;
+    }
+    drawing.placeable = api->File->placeable;
+    drawing.topLeft = Point{box.TL.x, box.TL.y};
+    drawing.bottomRight = Point{box.BR.x, box.BR.y};
+    if (drawing.placeable) {
+        const wmfPlaceableMetaHeader* header = api->File->pmh;
+        drawing.frameLeft = header->Left;
+        drawing.frameTop = header->Top;
+        drawing.frameRight = header->Right;
+        drawing.frameBottom = header->Bottom;
+        drawing.unitsPerInch = header->Inch;
+    }
+    rec.drawing = &drawing;
+    const wmf_error_t played = wmf_play(api.get(), 0, &box);
+    rec.drawing = nullptr;
+    wmf_mem_close(api.get());
+    if (played != wmf_E_None) {
+        error = "its records are damaged";
+        return false;
+    }
+    return true;
+}
+
+} // namespace Glimmerwick::Wmf

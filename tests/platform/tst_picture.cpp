@@ -1,0 +1,509 @@
+#include "platform/Picture.h"
+#include "platform/RuntimeError.h"
+#include "platform/StretchImage.h"
+#include "support/MetafileWriter.h"
+#include "support/PictureBytes.h"
+#include "support/PictureFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Glimmerwick;
+using namespace Glimmerwick::Testing;
+
+namespace {
+
+// A point given as a fraction of the shown size, and the colour expected there. An
+// expected alpha of 0 means "transparent", whatever the colour.
+struct Probe {
+    QPointF at;
+    QColor colour;
+};
+using Probes = QVector<Probe>;
+
+const QSize Quarter(64, 48);
+
+Probes quarterProbes(const QColor& topLeft = Qt::red, const QColor& topRight = Qt::green,
+                     const QColor& bottomLeft = Qt::blue, const QColor& bottomRight = Qt::white)
+{
+    return {{{0.25, 0.25}, topLeft}, {{0.75, 0.25}, topRight}, {{0.25, 0.75}, bottomLeft}, {{0.75, 0.75}, bottomRight}};
+}
+
+QColor grey(const QColor& c)
+{
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.setPixelColor(0, 0, c);
+    return pixel.convertToFormat(QImage::Format_Grayscale8).pixelColor(0, 0);
+}
+
+// Three quarters red, the bottom-right one white: two colours, and every flip shows.
+QImage corner(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (int y = size.height() / 2; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(255, 255, 255));
+    return image;
+}
+
+QByteArray quartersMetafile(bool placeable)
+{
+    MetafileWriter w(placeable ? QRect(QPoint(0, 0), Quarter) : QRect(), 96);
+    w.setWindow(QRect(QPoint(0, 0), Quarter));
+    w.select(w.nullPen());
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::white};
+    const QRect rects[] = {{0, 0, 32, 24}, {32, 0, 32, 24}, {0, 24, 32, 24}, {32, 24, 32, 24}};
+    for (int i = 0; i < 4; ++i) {
+        const int brush = w.solidBrush(colours[i]);
+        w.select(brush);
+        w.rectangle(rects[i]);
+    }
+    return w.bytes();
+}
+
+MetafileWriter framedMetafile(const QSize& size = Quarter)
+{
+    MetafileWriter w(QRect(QPoint(0, 0), size), 96);
+    w.setWindow(QRect(QPoint(0, 0), size));
+    return w;
+}
+
+QByteArray truncated(const QByteArray& bytes, double fraction)
+{
+    return bytes.left(qsizetype(bytes.size() * fraction));
+}
+
+QByteArray bmpHeaderClaiming(int width, int height, int bits)
+{
+    QByteArray b = bmpBytes(PictureFolder::quarters(QSize(4, 4)), {bits, false, false});
+    qToLittleEndian<qint32>(width, b.data() + 18);
+    qToLittleEndian<qint32>(height, b.data() + 22);
+    return b;
+}
+
+QByteArray gifClaiming(int width, int height)
+{
+    QByteArray b = gifBytes(PictureFolder::quarters(QSize(4, 4)), {});
+    qToLittleEndian<quint16>(quint16(width), b.data() + 6);
+    qToLittleEndian<quint16>(quint16(height), b.data() + 8);
+    const qsizetype descriptor = b.indexOf('\x2C', 13 + 24);
+    qToLittleEndian<quint16>(quint16(width), b.data() + descriptor + 5);
+    qToLittleEndian<quint16>(quint16(height), b.data() + descriptor + 7);
+    return b;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Probes)
+
+class tst_Picture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawsGoodFiles_data();
+    void drawsGoodFiles();
+    void metafileText();
+    void rejectsBadFiles_data();
+    void rejectsBadFiles();
+    void unreadableFile();
+    void paths_data();
+    void paths();
+    void emptyPathGivesEmptyPicture();
+    void renderingAfterTheFileWent();
+    void stretchImageKeepsItsRendering();
+
+private:
+    PictureFolder m_folder;
+    int m_files = 0;
+    QString write(const QString& name, const QByteArray& bytes) { return m_folder.writeFile(QString::number(++m_files) + name, bytes); }
+};
+
+void tst_Picture::drawsGoodFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");    // the picture's own size
+    QTest::addColumn<QSize>("shown");   // the size it is drawn at
+    QTest::addColumn<Probes>("probes");
+    QTest::addColumn<int>("tolerance");
+
+    const QImage quarters = PictureFolder::quarters(Quarter);
+    const QSize shown(40, 30);
+    auto bmp = [&](const char* row, const QImage& image, BmpOptions o, const Probes& probes) {
+        // Five bits a channel at 16 bits: full red reads back as 0xF8.
+        QTest::newRow(row) << write(".bmp", bmpBytes(image, o)) << image.size() << shown << probes << (o.bits == 16 ? 8 : 0);
+    };
+    const Probes redCorner = quarterProbes(Qt::red, Qt::red, Qt::red, Qt::white);
+    bmp("bmp 1 bit", corner(Quarter), {1, false, false}, redCorner);
+    bmp("bmp 4 bits", quarters, {4, false, false}, quarterProbes());
+    bmp("bmp 4 bits, run-length", quarters, {4, true, false}, quarterProbes());
+    bmp("bmp 8 bits", quarters, {8, false, false}, quarterProbes());
+    bmp("bmp 8 bits, run-length", quarters, {8, true, false}, quarterProbes());
+    bmp("bmp 8 bits, top-down", quarters, {8, false, true}, quarterProbes());
+    bmp("bmp 16 bits", quarters, {16, false, false}, quarterProbes());
+    bmp("bmp 24 bits", quarters, {24, false, false}, quarterProbes());
+    bmp("bmp 24 bits, top-down", quarters, {24, false, true}, quarterProbes());
+    bmp("bmp 32 bits", quarters, {32, false, false}, quarterProbes());
+    bmp("bmp 1 bit, odd width", corner(QSize(13, 7)), {1, false, false}, redCorner);
+
+    auto gif = [&](const char* row, GifOptions o, const Probes& probes) {
+        QTest::newRow(row) << write(".gif", gifBytes(quarters, o)) << Quarter << shown << probes << 0;
+    };
+    gif("gif", {}, quarterProbes());
+    gif("gif, interlaced", {true, false, false}, quarterProbes());
+    gif("gif, transparent", {false, true, false}, quarterProbes(Qt::red, Qt::green, Qt::blue, QColor(0, 0, 0, 0)));
+    gif("gif, first of two frames", {false, false, true}, quarterProbes());
+
+    auto jpeg = [&](const char* row, const QImage& stored, JpegOptions o, const QSize& size, const Probes& probes) {
+        QTest::newRow(row) << write(".jpg", jpegBytes(stored, o)) << size << shown << probes << 24;
+    };
+    jpeg("jpeg, baseline", quarters, {}, Quarter, quarterProbes());
+    jpeg("jpeg, progressive", quarters, {true, false, 90, 0}, Quarter, quarterProbes());
+    jpeg("jpeg, greyscale", quarters, {false, true, 90, 0}, Quarter,
+         quarterProbes(grey(Qt::red), grey(Qt::green), grey(Qt::blue), Qt::white));
+    // Stored turned a quarter anticlockwise, with the tag that turns it upright again.
+    jpeg("jpeg, turned by its orientation tag", quarters.transformed(QTransform().rotate(-90)), {false, false, 90, 6},
+         Quarter, quarterProbes());
+    jpeg("jpeg, upside down by its orientation tag", quarters.transformed(QTransform().rotate(180)), {false, false, 90, 3},
+         Quarter, quarterProbes());
+    jpeg("jpeg, mirrored by its orientation tag", quarters.mirrored(true, false), {false, false, 90, 2}, Quarter, quarterProbes());
+    jpeg("jpeg, turned the other way by its orientation tag", quarters.transformed(QTransform().rotate(90)), {false, false, 90, 8},
+         Quarter, quarterProbes());
+    jpeg("jpeg, transposed by its orientation tag", quarters.transformed(QTransform().rotate(90)).mirrored(true, false),
+         {false, false, 90, 5}, Quarter, quarterProbes());
+    jpeg("jpeg, large, turned, decoded scaled", PictureFolder::quarters(QSize(1600, 1200)).transformed(QTransform().rotate(-90)),
+         {false, false, 90, 6}, QSize(1600, 1200), quarterProbes());
+    jpeg("jpeg, large, decoded scaled", PictureFolder::quarters(QSize(1600, 1200)), {}, QSize(1600, 1200), quarterProbes());
+    jpeg("jpeg, small, drawn larger", PictureFolder::quarters(QSize(16, 12)), {}, QSize(16, 12), quarterProbes());
+    QTest::newRow("jpeg, CMYK") << QStringLiteral(GLIMMERWICK_TEST_DATA "/cmyk-quarters.jpg") << Quarter << shown
+                                << quarterProbes() << 24;
+    QTest::newRow("jpeg named .bmp") << write(".bmp", jpegBytes(quarters, {})) << Quarter << shown << quarterProbes() << 24;
+    QTest::newRow("bmp named .gif") << write(".gif", bmpBytes(quarters, {})) << Quarter << shown << quarterProbes() << 0;
+
+    auto wmf = [&](const char* row, const QByteArray& bytes, const QSize& size, const Probes& probes) {
+        QTest::newRow(row) << write(".wmf", bytes) << size << shown << probes << 8;
+    };
+    wmf("wmf, placeable", quartersMetafile(true), Quarter, quarterProbes());
+    // A plain metafile's size is the extent of what it draws, pen included.
+    wmf("wmf, plain", quartersMetafile(false), QSize(65, 49), quarterProbes());
+    {
+        // Only the bottom-right quarter is drawn: the header's frame keeps the margin.
+        MetafileWriter w = framedMetafile();
+        w.select(w.solidBrush(Qt::red));
+        w.rectangle(QRect(32, 24, 32, 24));
+        wmf("wmf, frame with margins", w.bytes(), Quarter, quarterProbes(Qt::white, Qt::white, Qt::white, Qt::red));
+    }
+    {
+        MetafileWriter w(QRect(-32, -24, 128, 96), 192);
+        w.setWindow(QRect(-32, -24, 128, 96));
+        w.select(w.nullPen());
+        w.select(w.solidBrush(Qt::blue));
+        w.rectangle(QRect(0, 0, 64, 48));
+        wmf("wmf, frame not at the origin", w.bytes(), Quarter,
+            {{{0.1, 0.1}, Qt::white}, {{0.3, 0.3}, Qt::blue}, {{0.7, 0.7}, Qt::blue}, {{0.9, 0.9}, Qt::white}});
+    }
+    {
+        MetafileWriter w = framedMetafile();
+        w.select(w.nullPen());
+        w.select(w.solidBrush(Qt::blue));
+        w.ellipse(QRect(0, 0, 64, 48));
+        wmf("wmf, filled ellipse", w.bytes(), Quarter,
+            {{{0.5, 0.5}, Qt::blue}, {{0.25, 0.25}, Qt::blue}, {{0.04, 0.04}, Qt::white}, {{0.96, 0.96}, Qt::white}});
+    }
+    {
+        MetafileWriter w = framedMetafile();
+        w.select(w.nullPen());
+        w.select(w.solidBrush(Qt::green));
+        w.polygon({{0, 0}, {64, 0}, {0, 48}});
+        wmf("wmf, polygon", w.bytes(), Quarter, {{{0.2, 0.2}, Qt::green}, {{0.8, 0.8}, Qt::white}, {{0.4, 0.1}, Qt::green}});
+    }
+    {
+        // Anticlockwise from three o'clock to twelve: the upper-right quarter.
+        MetafileWriter w = framedMetafile(QSize(64, 64));
+        w.select(w.nullPen());
+        w.select(w.solidBrush(Qt::red));
+        w.pie(QRect(0, 0, 64, 64), QPoint(64, 32), QPoint(32, 0));
+        wmf("wmf, pie", w.bytes(), QSize(64, 64),
+            {{{0.7, 0.3}, Qt::red}, {{0.3, 0.3}, Qt::white}, {{0.3, 0.7}, Qt::white}, {{0.7, 0.7}, Qt::white}});
+    }
+    {
+        MetafileWriter w = framedMetafile(QSize(64, 64));
+        w.select(w.pen(Qt::blue, 6));
+        w.arc(QRect(4, 4, 56, 56), QPoint(4, 32), QPoint(60, 32));  // the lower half
+        wmf("wmf, arc", w.bytes(), QSize(64, 64),
+            {{{0.5, 60.0 / 64}, Qt::blue}, {{0.5, 4.0 / 64}, Qt::white}, {{0.5, 0.5}, Qt::white}});
+    }
+    {
+        MetafileWriter w = framedMetafile();
+        w.select(w.pen(Qt::blue, 8));
+        w.polyline({{0, 24}, {64, 24}});
+        wmf("wmf, wide pen", w.bytes(), Quarter, {{{0.5, 0.5}, Qt::blue}, {{0.1, 0.5}, Qt::blue}, {{0.5, 0.2}, Qt::white}});
+    }
+    {
+        MetafileWriter w = framedMetafile();
+        w.bitmap(QRect(QPoint(0, 0), Quarter), PictureFolder::quarters(QSize(8, 6)));
+        wmf("wmf, embedded bitmap", w.bytes(), Quarter, quarterProbes());
+    }
+    {
+        MetafileWriter w = framedMetafile();
+        w.select(w.nullPen());
+        w.select(w.hatchBrush(Qt::black, 4));
+        w.rectangle(QRect(0, 0, 32, 48));
+        // A cross hatch leaves white between its lines and black on them; averaged it is grey.
+        wmf("wmf, hatched brush", w.bytes(), Quarter, {{{0.75, 0.5}, Qt::white}});
+    }
+}
+
+void tst_Picture::drawsGoodFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QFETCH(QSize, shown);
+    QFETCH(Probes, probes);
+    QFETCH(int, tolerance);
+
+    Picture picture;
+    try {
+        picture = LoadPicture(path);
+    } catch (const RuntimeError& error) {
+        QFAIL(qPrintable(error.description()));
+    }
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), size);
+    const QImage image = picture.render(shown);
+    QCOMPARE(image.size(), shown);
+    for (const Probe& probe : probes) {
+        const QPoint at(int(probe.at.x() * shown.width()), int(probe.at.y() * shown.height()));
+        const QColor got = image.pixelColor(at);
+        if (probe.colour.alpha() == 0)
+            QVERIFY2(got.alpha() == 0, qPrintable(QStringLiteral("at %1,%2: alpha %3").arg(at.x()).arg(at.y()).arg(got.alpha())));
+        else
+            QVERIFY2(got.alpha() == 255 && near(got, probe.colour, tolerance),
+                     qPrintable(QStringLiteral("at %1,%2: got %3, expected %4").arg(at.x()).arg(at.y()).arg(got.name(QColor::HexArgb), probe.colour.name())));
+    }
+}
+
+void tst_Picture::metafileText()
+{
+    MetafileWriter w = framedMetafile(QSize(200, 50));
+    w.select(w.font(40));
+    w.textColour(Qt::blue);
+    w.transparentText();
+    w.text(QPoint(10, 5), "HHHH");
+    const Picture picture = LoadPicture(write(".wmf", w.bytes()));
+    const QImage image = picture.render(QSize(200, 50));
+    int blueInText = 0, blueElsewhere = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool blue = c.blue() > 200 && c.red() < 100 && c.green() < 100;
+            (x >= 5 && x < 150 && y >= 3 && y < 48 ? blueInText : blueElsewhere) += blue;
+        }
+    QVERIFY2(blueInText > 100, qPrintable(QString::number(blueInText)));
+    QCOMPARE(blueElsewhere, 0);
+}
+
+void tst_Picture::rejectsBadFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("words");  // what the description must say
+
+    const QImage quarters = PictureFolder::quarters(Quarter);
+    const QString damaged = QStringLiteral("is damaged or incomplete");
+    const QString tooLarge = QStringLiteral("too large");
+    const QString notPicture = QStringLiteral("is not a BMP, GIF, JPEG or WMF picture");
+
+    QTest::newRow("not found") << m_folder.filePath(QStringLiteral("missing.jpg")) << QStringLiteral("was not found");
+    QTest::newRow("in a folder that is not there") << m_folder.filePath(QStringLiteral("nowhere/missing.jpg")) << QStringLiteral("was not found");
+    QTest::newRow("folder named x.jpg") << m_folder.makeFolder(QStringLiteral("x.jpg")) << QStringLiteral("is a folder");
+    QTest::newRow("folder path with a separator, no file") << m_folder.path() + QStringLiteral("/") << QStringLiteral("is a folder");
+    const QString fifo = m_folder.filePath(QStringLiteral("x.bmp"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QTest::newRow("named pipe named x.bmp") << fifo << QStringLiteral("is not an ordinary file");
+    QTest::newRow("device named like a picture") << QStringLiteral("/dev/zero") << QStringLiteral("is not an ordinary file");
+    QTest::newRow("zero bytes") << write(".jpg", QByteArray()) << QStringLiteral("is empty");
+    QTest::newRow("text named .jpg") << write(".jpg", "just some words, no picture\n") << notPicture;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        quarters.save(&buffer, "PNG");
+    }
+    QTest::newRow("PNG named .bmp") << write(".bmp", png) << notPicture;
+
+    const QByteArray jpeg = jpegBytes(PictureFolder::quarters(QSize(320, 240)), {});
+    const QByteArray progressive = jpegBytes(PictureFolder::quarters(QSize(320, 240)), {true, false, 90, 0});
+    const QByteArray bmp = bmpBytes(quarters, {});
+    const QByteArray rle = bmpBytes(quarters, {8, true, false});
+    const QByteArray gif = gifBytes(quarters, {});
+    const QByteArray wmf = quartersMetafile(true);
+    for (double cut : {0.05, 0.2, 0.6, 0.99}) {
+        const QByteArray tag = QByteArray::number(int(cut * 100)) + "%";
+        QTest::newRow("jpeg cut at " + tag) << write(".jpg", truncated(jpeg, cut)) << damaged;
+        QTest::newRow("progressive jpeg cut at " + tag) << write(".jpg", truncated(progressive, cut)) << damaged;
+        QTest::newRow("bmp cut at " + tag) << write(".bmp", truncated(bmp, cut)) << damaged;
+        QTest::newRow("gif cut at " + tag) << write(".gif", truncated(gif, cut)) << damaged;
+        QTest::newRow("wmf cut at " + tag) << write(".wmf", truncated(wmf, cut)) << damaged;
+    }
+    QTest::newRow("run-length bmp cut at 60%") << write(".bmp", truncated(rle, 0.6)) << damaged;
+    QTest::newRow("jpeg with only its header") << write(".jpg", jpeg.left(jpeg.indexOf("\xFF\xDA"))) << damaged;
+
+    QTest::newRow("bmp claiming 65535 x 65535") << write(".bmp", bmpHeaderClaiming(65535, 65535, 24)) << tooLarge;
+    QTest::newRow("bmp claiming 0 x 0") << write(".bmp", bmpHeaderClaiming(0, 0, 24)) << damaged;
+    QTest::newRow("bmp claiming a negative width") << write(".bmp", bmpHeaderClaiming(-4, 4, 24)) << damaged;
+    QTest::newRow("gif claiming 65535 x 65535") << write(".gif", gifClaiming(65535, 65535)) << tooLarge;
+    QTest::newRow("gif claiming 0 x 0") << write(".gif", gifClaiming(0, 0)) << damaged;
+    QTest::newRow("jpeg claiming 65000 x 65000") << write(".jpg", withJpegSize(jpeg, 65000, 65000)) << tooLarge;
+    QTest::newRow("jpeg bomb, 16000 x 16000 in a small file") << write(".jpg", withJpegSize(jpeg, 16000, 16000)) << tooLarge;
+
+    auto wmfRecords = [](quint32 size, quint16 function) {
+        MetafileWriter w = framedMetafile();
+        w.select(w.solidBrush(Qt::red));
+        QByteArray bytes = w.bytes();
+        // A record placed just before the end record, with a size of its own choosing.
+        QByteArray record;
+        record.resize(6);
+        qToLittleEndian<quint32>(size, record.data());
+        qToLittleEndian<quint16>(function, record.data() + 4);
+        record += QByteArray(8, '\0');
+        bytes.insert(bytes.size() - 6, record);
+        return bytes;
+    };
+    QTest::newRow("wmf record running past the end") << write(".wmf", wmfRecords(0x7FFFFFFF, 0x041B)) << damaged;
+    QTest::newRow("wmf record of size 0") << write(".wmf", wmfRecords(0, 0x041B)) << damaged;
+    auto wmfWith = [](quint16 function, const QVector<quint16>& words, bool brush) {
+        MetafileWriter w = framedMetafile();
+        if (brush)
+            w.solidBrush(Qt::red);
+        w.record(function, words);
+        return w.bytes();
+    };
+    QTest::newRow("wmf selecting object 500 of 1") << write(".wmf", wmfWith(0x012D, {500}, true)) << damaged;
+    QTest::newRow("wmf deleting object 500 of 1") << write(".wmf", wmfWith(0x01F0, {500}, true)) << damaged;
+    QTest::newRow("wmf polygon of more points than its record") << write(".wmf", wmfWith(0x0324, {500, 1, 2, 3, 4}, false)) << damaged;
+    QTest::newRow("wmf polypolygon counts past its record") << write(".wmf", wmfWith(0x0538, {3, 100, 100, 100, 1, 2}, false)) << damaged;
+    QTest::newRow("wmf text longer than its record") << write(".wmf", wmfWith(0x0521, {400, 0x4141}, false)) << damaged;
+    QTest::newRow("wmf rectangle without its corners") << write(".wmf", wmfWith(0x041B, {}, false)) << damaged;
+    QTest::newRow("wmf without its end record") << write(".wmf", wmf.left(wmf.size() - 6)) << damaged;
+    {
+        QByteArray b = wmf;
+        qToLittleEndian<quint16>(0, b.data() + 14);  // units per inch
+        QTest::newRow("wmf with 0 units per inch") << write(".wmf", b) << damaged;
+    }
+    {
+        QByteArray b = wmf;
+        qToLittleEndian<quint16>(0, b.data() + 10);  // right = left
+        qToLittleEndian<quint16>(0, b.data() + 6);
+        QTest::newRow("wmf with an empty frame") << write(".wmf", b) << damaged;
+    }
+    {
+        MetafileWriter w(QRect(0, 0, 32000, 32000), 1);
+        w.rectangle(QRect(0, 0, 10, 10));
+        QTest::newRow("wmf claiming 32000 inches a side") << write(".wmf", w.bytes()) << tooLarge;
+    }
+}
+
+void tst_Picture::rejectsBadFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, words);
+    try {
+        LoadPicture(path);
+        QFAIL("the picture loaded");
+    } catch (const RuntimeError& error) {
+        QVERIFY2(error.description().contains(words), qPrintable(error.description()));
+        QVERIFY2(error.description().contains(QDir::toNativeSeparators(path)), qPrintable(error.description()));
+    }
+}
+
+void tst_Picture::unreadableFile()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file");
+    const QString path = m_folder.writeQuarters(QStringLiteral("locked.bmp"), Quarter);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    try {
+        LoadPicture(path);
+        QFAIL("the picture loaded");
+    } catch (const RuntimeError& error) {
+        QVERIFY2(error.description().contains(QStringLiteral("cannot be read")), qPrintable(error.description()));
+    }
+}
+
+void tst_Picture::paths_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString folder = m_folder.makeFolder(QStringLiteral("photos"));
+    m_folder.writeQuarters(QStringLiteral("photos/photo.jpg"), Quarter, "JPEG");
+    QTest::newRow("plain") << folder + QStringLiteral("/photo.jpg");
+    QTest::newRow("doubled separator, as in a root folder") << folder + QStringLiteral("//photo.jpg");
+    QTest::newRow("leading doubled separator") << QStringLiteral("/") + folder + QStringLiteral("/photo.jpg");
+    QTest::newRow("spaces") << m_folder.writeQuarters(QStringLiteral("my summer photo.jpg"), Quarter, "JPEG");
+    QTest::newRow("not ASCII") << m_folder.writeQuarters(QStringLiteral("Sommerhaus Ærø 夏.jpg"), Quarter, "JPEG");
+    QTest::newRow("long name") << m_folder.writeQuarters(QString(200, QLatin1Char('p')) + QStringLiteral(".gif.jpg"), Quarter, "JPEG");
+}
+
+void tst_Picture::paths()
+{
+    QFETCH(QString, path);
+    const Picture picture = LoadPicture(path);
+    QCOMPARE(picture.size(), Quarter);
+    QVERIFY(near(picture.render(QSize(8, 6)).pixelColor(1, 1), Qt::red, 24));
+}
+
+void tst_Picture::emptyPathGivesEmptyPicture()
+{
+    const Picture picture = LoadPicture(QString());
+    QVERIFY(picture.isNull());
+    QVERIFY(picture.size().isEmpty());
+    QVERIFY(picture.render(QSize(10, 10)).isNull());
+}
+
+// A photo is read again when drawn: if it has gone meanwhile, it draws nothing.
+void tst_Picture::renderingAfterTheFileWent()
+{
+    const QString path = m_folder.writeQuarters(QStringLiteral("gone.jpg"), Quarter, "JPEG");
+    const Picture picture = LoadPicture(path);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(picture.render(QSize(10, 10)).isNull());
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QVERIFY(picture.render(QSize(10, 10)).isNull());  // returns at once: a pipe is never opened
+}
+
+void tst_Picture::stretchImageKeepsItsRendering()
+{
+    const QString path = m_folder.writeQuarters(QStringLiteral("kept.jpg"), QSize(640, 480), "JPEG");
+    QWidget window;
+    StretchImage image(&window);
+    image.resize(80, 60);
+    image.setPicture(LoadPicture(path));
+    const QImage first = image.rendering();
+    QCOMPARE(first.size(), QSize(80, 60));
+    QVERIFY(near(first.pixelColor(70, 50), Qt::white, 24));
+    // Repainting uses the rendering already made, even once the file has gone.
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
+    image.move(5, 5);
+    QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
+    // A new size renders again; with the file gone that draws nothing.
+    image.resize(40, 30);
+    QVERIFY(image.rendering().isNull());
+    const QString other = m_folder.writeQuarters(QStringLiteral("other.bmp"), Quarter, "BMP");
+    image.setPicture(LoadPicture(other));
+    QCOMPARE(image.rendering().size(), QSize(40, 30));
+    QVERIFY(near(image.rendering().pixelColor(5, 5), Qt::red, 0));
+}
+
+QTEST_MAIN(tst_Picture)
+#include "tst_picture.moc"
