@@ -1,5 +1,6 @@
 #include "platform/Picture.h"
 
+#include "platform/FileNames.h"
 #include "platform/MetafilePicture.h"
 #include "platform/RuntimeError.h"
 
@@ -52,7 +53,7 @@ enum class Format { Bmp, Gif, Jpeg, Wmf };
 
 QString shownName(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    return QDir::toNativeSeparators(displayFileName(path));
 }
 
 [[noreturn]] void fail(const QString& text, const QString& path)
@@ -75,7 +76,7 @@ QString fileSystemPath(const QString& path)
 std::unique_ptr<QFile> openRegularFile(const QString& path)
 {
     const QString& shown = path;
-    const QByteArray name = QFile::encodeName(fileSystemPath(path));
+    const QByteArray name = encodeFileName(fileSystemPath(path));
     struct stat status {};
     if (::stat(name.constData(), &status) != 0) {
         if (errno == EACCES)

@@ -284,20 +284,18 @@ void tst_PictureBrowser::composedPath()
 void tst_PictureBrowser::unusualNamesOpenTheVeryFile_data()
 {
     QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<bool>("qtCanOpen"); // Qt's own file classes read only names that are UTF-8
-    QTest::newRow("spaces") << QByteArray("my holiday  photo.jpg") << true;
-    QTest::newRow("non-ASCII letters") << QByteArray("\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.bmp") << true;
-    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xff\xfe sommer \xe9.jpg") << false;
+    QTest::newRow("spaces") << QByteArray("my holiday  photo.jpg");
+    QTest::newRow("non-ASCII letters") << QByteArray("\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.bmp");
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xff\xfe sommer \xe9.jpg");
 }
 
 void tst_PictureBrowser::unusualNamesOpenTheVeryFile()
 {
     QFETCH(QByteArray, name);
-    QFETCH(bool, qtCanOpen);
     PictureFolder folder;
     // A decoy of the same shown name, so that a lossy path would open the wrong file.
     folder.writePicture(displayFileName(decodeFileName(name)), {3, 3}, Qt::black, "PNG");
-    const QString plain = folder.writePicture(QStringLiteral("plain.png"), {9, 5}, Qt::red, "PNG");
+    const QString plain = folder.writePicture(QStringLiteral("plain.bmp"), {9, 5}, Qt::red, "BMP");
     const QByteArray raw = encodeFileName(folder.path()) + '/' + name;
     QVERIFY(::rename(encodeFileName(plain).constData(), raw.constData()) == 0);
 
@@ -314,8 +312,7 @@ void tst_PictureBrowser::unusualNamesOpenTheVeryFile()
     openForReading(file, path);
     QImageReader reader(&file);
     QCOMPARE(reader.size(), QSize(9, 5));
-    if (qtCanOpen)
-        QCOMPARE(LoadPicture(path).size(), QSize(9, 5));
+    QCOMPARE(LoadPicture(path).size(), QSize(9, 5));
     ::unlink(raw.constData());
 }
 
