@@ -132,13 +132,18 @@ void Form::pause(const Interval& interval) const
     Glimmerwick::pause(interval, [this] { return !isLoaded() || m_forms.hasEnded(); });
 }
 
-void Form::tabOrder(std::initializer_list<QWidget*> controls)
+void Form::tabOrder(const QList<QWidget*>& controls)
 {
-    QWidget* previous = nullptr;
+    // Qt 6.4's setTabOrder leaves some controls where they were, so each control in turn is
+    // put back into its parent, which places it at the end of the window's focus chain.
     for (QWidget* control : controls) {
-        if (previous)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
+        QWidget* parent = control->parentWidget();
+        const QRect geometry = control->geometry();
+        const bool hidden = control->isHidden();
+        control->setParent(nullptr);
+        control->setParent(parent);
+        control->setGeometry(geometry);
+        control->setVisible(!hidden);
     }
 }
 

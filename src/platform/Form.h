@@ -99,12 +99,13 @@ public:
                          Qt::QueuedConnection);
     }
 
+    // The focus (Tab) order, first to last.
+    static void tabOrder(const QList<QWidget*>& controls);
+
 protected:
     // Gives the form a menu bar above its inside.
     QMenuBar* createMenuBar();
 
-    // The focus (Tab) order, first to last.
-    static void tabOrder(std::initializer_list<QWidget*> controls);
     // Gives the focus to the first control in tab order that can take it; an option
     // button that takes it becomes the chosen one of its group.
     void focusFirstControl();

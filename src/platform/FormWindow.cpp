@@ -9,8 +9,7 @@ namespace Glimmerwick {
 
 FormWindow::FormWindow(bool movable)
     : m_movable(movable)
-{
-}
+{}
 
 void FormWindow::pinAt(const QPoint& position)
 {
