@@ -6,6 +6,7 @@
 #include "setup/frmSelectPicBasedScrSaver.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,6 +22,14 @@ FormDesign makeDesign()
     d.height = 2850;
     d.movable = false;
     return d;
+}
+
+// The substitute for MS Sans Serif runs wider than the original: let a one-line caption run
+// past its box rather than wrap out of sight.
+void keepOnOneLine(QLabel* label)
+{
+    label->setWordWrap(false);
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 }
 
 } // namespace
@@ -42,6 +51,8 @@ frmHMHL::frmHMHL(FormRegistry& forms)
     Label3->setFont(font);
     Label1 = makeLabel(inside(), "Label1", QStringLiteral("Number Of Pictures:"), {120, 1560, 1935, 255});
     Label2 = makeLabel(inside(), "Label2", QStringLiteral("Delay Interval (in seconds):"), {120, 1920, 1935, 255});
+    keepOnOneLine(Label1);
+    keepOnOneLine(Label2);
     tabOrder({Command1, Command2, Combo1, Combo2});
 
     on(Command1, &QPushButton::clicked, &frmHMHL::Command1_Click);

@@ -8,6 +8,7 @@
 #include "shows/frmOpt2Final.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,14 @@ constexpr int RowTop(int k)
 
 // The widths of the labels "Pic 1:" to "Pic 10:"; the last one is taller.
 constexpr std::array<int, frmOpenPicsForOpt2::Slots> LabelWidths{495, 735, 615, 495, 495, 615, 495, 495, 495, 495};
+
+// The substitute for MS Sans Serif runs wider than the original: let a one-line caption run
+// past its box rather than wrap out of sight.
+void keepOnOneLine(QLabel* label)
+{
+    label->setWordWrap(false);
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+}
 
 } // namespace
 
@@ -80,6 +89,7 @@ frmOpenPicsForOpt2::frmOpenPicsForOpt2(FormRegistry& forms)
         const QByteArray textName = "Text" + QByteArray::number(k);
         labels[k - 1] = makeLabel(inside(), labelName.constData(), QStringLiteral("Pic %1:").arg(k),
                                   {1080, RowTop(k), LabelWidths[k - 1], k == Slots ? 375 : 255});
+        keepOnOneLine(labels[k - 1]);
         m_slots[k - 1] = makeTextBox(inside(), textName.constData(), {1800, RowTop(k), 4335, 285});
         m_slots[k - 1]->setReadOnly(true);
     }

@@ -74,9 +74,16 @@ void tst_frmHMHL::layout()
     QCOMPARE(f.Height(), 2850 + 375);
     auto* widget = f.inside()->findChild<QWidget*>(control);
     QVERIFY(widget);
-    QCOMPARE(widget->geometry(), rect.toPixels());
-    if (auto* label = qobject_cast<QLabel*>(widget))
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
         QCOMPARE(label->text(), caption);
+        // A caption wider than its box in the substitute font may run past it, on one line.
+        const QRect box = rect.toPixels();
+        QCOMPARE(label->pos(), box.topLeft());
+        QCOMPARE(label->height(), box.height());
+        QCOMPARE(label->width(), std::max(box.width(), label->wordWrap() ? 0 : label->sizeHint().width()));
+    } else {
+        QCOMPARE(widget->geometry(), rect.toPixels());
+    }
     if (auto* button = qobject_cast<QPushButton*>(widget))
         QCOMPARE(button->text(), caption);
 }
