@@ -71,6 +71,8 @@ void frmOpt2Final::runTurns(int count, long cycles, const std::function<bool(int
 bool frmOpt2Final::showSlot(int k, const Interval& delay)
 {
     const QString path = forms().get<frmOpenPicsForOpt2>().slot(k)->text();
+    // The last slide goes before the next is read, so that two photos are never held at once.
+    Image1->setPicture(Picture());
     Image1->setPicture(slidePicture(path));
     // Up on the screen before the wait begins, not at its first event.
     Image1->repaint();
