@@ -101,12 +101,14 @@ public:
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (p.forms().hasEnded())
+                return;
             const QSize now = show() ? show()->Image1->picture().size() : QSize();
             if (turns.isEmpty() || turns.last() != now)
                 turns << now;
             if (!steps.isEmpty() && steps.first().when())
                 steps.takeFirst().action();
-            if (clock.elapsed() > 10000 && !p.forms().hasEnded()) {
+            if (clock.elapsed() > 10000) {
                 timedOut = true;
                 leave();
             }
