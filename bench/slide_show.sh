@@ -9,8 +9,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/desktop/lib.sh"
 start_x
 
-px() { echo $(( $1 / 15 )) $(( $2 / 15 )); }
-click_twips() { click_in "$1" $(px $(( $2 + $4 / 2 )) $(( $3 + $5 / 2 ))); }
 now_ms() { date +%s%3N; }
 
 cc -O2 -Wall -Wextra "$here/slide_watch.c" -lX11 -o "$WORK/slide_watch" || fail "cannot build slide_watch"
@@ -28,24 +26,24 @@ done
 
 # From the main window to a picture list for COUNT pictures at a delay of 1 second.
 open_list() {
-    cd "$PHOTOS"; start_app; cd - >/dev/null
+    APP_DIR="$PHOTOS" start_app
     main=$(wait_window "Glimmerwick ")
     open_menu "$main" alt+f
     xdotool key Right Return
     chooser=$(wait_window "Choose Type...")
-    click_twips "$chooser" 600 1800 2415 255
-    click_twips "$chooser" 1800 2520 1455 375
+    click_control "$chooser" 600 1800 2415 255
+    click_control "$chooser" 1800 2520 1455 375
     hmhl=$(wait_window "Choose:")
-    click_twips "$hmhl" 3480 1440 855 315; sleep 0.3; xdotool key $(echo "$1" | sed 's/./& /g') Return
-    click_twips "$hmhl" 3480 1800 855 315; sleep 0.3; xdotool key 1 Return
-    click_twips "$hmhl" 3000 2400 1575 375
+    click_control "$hmhl" 3480 1440 855 315; sleep 0.3; xdotool key $(echo "$1" | sed 's/./& /g') Return
+    click_control "$hmhl" 3480 1800 855 315; sleep 0.3; xdotool key 1 Return
+    click_control "$hmhl" 3000 2400 1575 375
     list=$(wait_window "Open Pictures:")
 }
 # add KEYS: picks a file (the first one, then KEYS) and adds it; waits for the preview load.
 add() {
-    click_in "$list" $(px 3000 270)
+    click_in "$list" 200 18   # a file: 3000, 270 twips
     xdotool key Home $1
-    click_twips "$list" 2400 1920 2295 375
+    click_control "$list" 2400 1920 2295 375
     sleep 1
 }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
@@ -67,7 +65,7 @@ watcher=$!
 sleep 0.3
 cpu0=$(cpu_ticks)
 started=$(now_ms)
-click_twips "$list" 3600 2760 1095 375
+click_control "$list" 3600 2760 1095 375
 sleep 30
 cpu1=$(cpu_ticks)
 show_peak=$(peak_kb)
@@ -98,7 +96,7 @@ add ""         # photo0.jpg
 watcher=$!
 sleep 0.3
 started=$(now_ms)
-click_twips "$list" 3600 2760 1095 375
+click_control "$list" 3600 2760 1095 375
 sleep 6
 # Click 30 ms into the big photo's turn, which begins one second after the small one came up.
 small=$(awk -v s="$started" '$1 >= s && $2 != "000000" { c[n++] = $2 } END { print c[1] }' "$WORK/watch2.log")
