@@ -1,6 +1,15 @@
 #include "shows/frmOpt2Final.h"
 
 #include "platform/FormRegistry.h"
+#include "platform/FormWindow.h"
+#include "platform/Picture.h"
+#include "platform/StretchImage.h"
+#include "setup/frmHMHL.h"
+#include "setup/frmOpenPicsForOpt2.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace Glimmerwick {
 
@@ -19,11 +28,87 @@ FormDesign makeDesign()
     return d;
 }
 
+// The delay as picked; a list reset while the picture list stayed open leaves it empty, and
+// a wait of nothing would never let the user click the show away.
+Interval delayFrom(const QString& picked)
+{
+    return Interval::readNumber(picked) > 0 ? Interval(picked) : Interval(1.0);
+}
+
 } // namespace
 
 frmOpt2Final::frmOpt2Final(FormRegistry& forms)
     : Form(forms, Name, makeDesign())
 {
+    Image1 = new StretchImage(inside());
+    Image1->setObjectName(QStringLiteral("Image1"));
+    place(Image1, {0, 0, 12015, 9015});
+
+    on(window(), &FormWindow::clicked, &frmOpt2Final::Form_Click);
+    on(Image1, &StretchImage::clicked, &frmOpt2Final::Image1_Click);
+}
+
+void frmOpt2Final::Form_Load()
+{
+    forms().show(Name);
+    const Interval delay = delayFrom(forms().get<frmHMHL>().Combo2->currentText());
+    const int count = frmOpenPicsForOpt2::countFromHeight(forms().get<frmOpenPicsForOpt2>().Height());
+    runTurns(count, CyclesPerCount, [this, &delay](int k) { return showSlot(k, delay); });
+}
+
+void frmOpt2Final::runTurns(int count, long cycles, const std::function<bool(int slot)>& step)
+{
+    for (int n = count; n <= frmOpenPicsForOpt2::Slots; ++n) {
+        for (long cycle = 1; cycle <= cycles; ++cycle) {
+            for (int k = 1; k <= n; ++k) {
+                if (!step(k))
+                    return;
+            }
+        }
+    }
+}
+
+bool frmOpt2Final::showSlot(int k, const Interval& delay)
+{
+    const QString path = forms().get<frmOpenPicsForOpt2>().slot(k)->text();
+    // The last slide goes before the next is read, so that two photos are never held at once.
+    Image1->setPicture(Picture());
+    Image1->setPicture(slidePicture(path));
+    // Up on the screen before the wait begins, not at its first event.
+    Image1->repaint();
+    pause(delay);
+    return isLoaded();
+}
+
+Picture frmOpt2Final::slidePicture(const QString& path)
+{
+    try {
+        return LoadPicture(path);
+    } catch (const RuntimeError&) {
+        return Picture();
+    }
+}
+
+void frmOpt2Final::Form_Click()
+{
+    dismiss();
+}
+
+void frmOpt2Final::Image1_Click()
+{
+    dismiss();
+}
+
+void frmOpt2Final::dismiss()
+{
+    ShowCursor(true);
+    forms().hide(Name);
+    forms().show<frmHMHL>();
+    forms().unload<frmOpenPicsForOpt2>();
+    // The first slot cleared loads the list again, fresh and hidden.
+    for (int k = 1; k <= frmOpenPicsForOpt2::Slots; ++k)
+        forms().get<frmOpenPicsForOpt2>().slot(k)->setText(QString());
+    forms().get<frmOpenPicsForOpt2>().Command3->setEnabled(false);
 }
 
 } // namespace Glimmerwick

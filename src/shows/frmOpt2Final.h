@@ -2,14 +2,37 @@
 
 #include "platform/Form.h"
 
+#include <functional>
+
 namespace Glimmerwick {
 
-// The slide show.
+class Picture;
+class StretchImage;
+
+// The slide show: the pictures of the list, one after the other, each for the delay.
 class frmOpt2Final final : public Form {
 public:
     static constexpr const char* Name = "frmOpt2Final";
+    static constexpr long CyclesPerCount = 1'000'000;
 
     explicit frmOpt2Final(FormRegistry& forms);
+
+    void Form_Load() override;
+    void Form_Click();
+    void Image1_Click();
+
+    // The order of the turns: slots 1 to N, `cycles` times over, then the same for N + 1,
+    // up to 10. Stops early once `step` returns false.
+    static void runTurns(int count, long cycles, const std::function<bool(int slot)>& step);
+    // The picture a slot's text names; a file that can no longer be read shows as black.
+    static Picture slidePicture(const QString& path);
+
+    StretchImage* Image1;
+
+private:
+    // Puts up slot k and waits for the delay; false once the show was unloaded meanwhile.
+    bool showSlot(int k, const Interval& delay);
+    void dismiss();
 };
 
 } // namespace Glimmerwick
