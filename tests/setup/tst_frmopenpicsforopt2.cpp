@@ -355,10 +355,11 @@ void tst_frmOpenPicsForOpt2::resetPicsKeepsOkAndPreview()
 void tst_frmOpenPicsForOpt2::doubleClickAddsLikeTheButton()
 {
     OpenList t("2");
-    QListWidget* files = t.list().File1;
-    QListWidgetItem* item = files->findItems(t.name(4), Qt::MatchExactly).value(0);
-    QVERIFY(item);
-    const QPoint at = files->visualItemRect(item).center();
+    FileListBox* files = t.list().File1;
+    const QModelIndexList found =
+        files->model()->match(files->model()->index(0, 0), Qt::DisplayRole, t.name(4), 1, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    const QPoint at = files->visualRect(found.first()).center();
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
     TestProgram::settle();

@@ -79,7 +79,7 @@ public:
     frmOpenPicsForOpt2& list() { return p.forms().get<frmOpenPicsForOpt2>(); }
     frmOpt2Final* show() { return static_cast<frmOpt2Final*>(p.forms().loaded(QString::fromLatin1(frmOpt2Final::Name))); }
 
-    static QString name(int i) { return QStringLiteral("slide%1.png").arg(i); }
+    static QString name(int i) { return QStringLiteral("slide%1.bmp").arg(i); }
     QString picture(int i) const { return pics.filePath(name(i)); }
 
     void pickCount(const QString& count) { hmhl().Combo1->setCurrentIndex(hmhl().Combo1->findText(count)); }
