@@ -113,6 +113,9 @@ void FormRegistry::unload(const QString& name)
     instance->Form_Unload();
     instance->destroyWindow();
     entry.instance.reset();
+    // The window and its controls are gone; the instance object itself goes once the handler
+    // that unloaded it (maybe one of its own) has returned.
+    QMetaObject::invokeMethod(this, [retired = instance] {}, Qt::QueuedConnection);
     endIfNothingLoaded();
 }
 

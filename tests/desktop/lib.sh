@@ -87,6 +87,17 @@ click_in() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
+# window_width WINDOW: the window's inside width in pixels.
+window_width() {
+    xwininfo -id "$1" | awk '/Width:/ {print $2}'
+}
+
+# pixel_at X Y: the screen's colour at a point, as RRGGBB.
+pixel_at() {
+    /usr/bin/import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null \
+        | awk 'NR == 2 {print $3}' | tr -d '#' | cut -c1-6
+}
+
 # inside_size WINDOW: prints the window's inside size as WIDTHxHEIGHT.
 inside_size() {
     xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'

@@ -1,13 +1,33 @@
 #!/bin/bash
-# The program starts on its main window, and File, Exit and the close box both end it.
+# The program starts on its main window alone; the About screen covers the screen in blue
+# and its Exit brings the main window back; Future? shows its note; File, Exit and the close
+# box each end the program with status 0.
 . "$(dirname "$0")/lib.sh"
 start_x
 
 start_app
 main=$(wait_window "Glimmerwick ")
-[ "$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)" -ge 1 ] || fail "no window"
+[ "$(xdotool search --onlyvisible --class glimmerwick | wc -l)" -eq 1 ] || fail "more than one window at start"
+[ "$(window_width "$main")" -eq 306 ] || fail "main window is $(window_width "$main") pixels wide"
+
 open_menu "$main" alt+f
-xdotool key Up Return   # the last item of the File menu: Exit
+xdotool key a # &About
+about=$(wait_window "Select A Preconstructed Screen Saver...")
+wait_gone "Glimmerwick "
+[ "$(inside_size "$about")" = "$SCREEN_SIZE" ] || fail "about screen is $(inside_size "$about")"
+[ "$(pixel_at 5 5)" = "0000FF" ] || fail "about screen is not blue: $(pixel_at 5 5)"
+click_in "$about" 400 480 # its Exit button
+main=$(wait_window "Glimmerwick ")
+wait_gone "Select A Preconstructed Screen Saver..."
+
+open_menu "$main" alt+f
+xdotool key Down Down Return # New, &About, Future?
+box=$(wait_window "Future:")
+xdotool windowactivate --sync "$box" key Return
+wait_gone "Future:"
+
+open_menu "$main" alt+f
+xdotool key e # &Exit
 wait_exit 0
 
 start_app

@@ -1,5 +1,6 @@
 #include "support/TestServices.h"
 
+#include "platform/Fonts.h"
 #include "shell/Program.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ std::optional<QColor> PickingColorChooser::choose(const QColor&)
 TestProgram::TestProgram(bool start)
     : m_forms(std::make_unique<FormRegistry>(Services{boxes, pointer, colors}))
 {
+    installFonts();
     registerForms(*m_forms);
     if (start)
         m_forms->start(QStringLiteral("frmMain"));

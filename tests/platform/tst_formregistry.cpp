@@ -1,0 +1,251 @@
+#include "platform/Controls.h"
+#include "platform/FormRegistry.h"
+#include "platform/FormWindow.h"
+#include "platform/OptionButton.h"
+#include "support/TestServices.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Glimmerwick;
+using Glimmerwick::Testing::TestProgram;
+
+namespace {
+
+// What the test forms did, in order.
+QStringList journal;
+
+FormDesign dialogDesign(const char* caption)
+{
+    FormDesign d;
+    d.caption = QString::fromLatin1(caption);
+    d.width = 3000;
+    d.height = 1500;
+    return d;
+}
+
+// A plain form with a text box, a button and an option button, for lifecycle checks.
+class frmPlain final : public Form {
+public:
+    static constexpr const char* Name = "frmPlain";
+    explicit frmPlain(FormRegistry& forms)
+        : Form(forms, Name, dialogDesign("Plain"))
+    {
+        Text1 = makeTextBox(inside(), "Text1", {120, 120, 1500, 285});
+        Option1 = makeOption(inside(), "Option1", QStringLiteral("One"), {120, 600, 1500, 255});
+        Command1 = makeButton(inside(), "Command1", QStringLiteral("&Go"), {120, 960, 1500, 375});
+        tabOrder({Option1, Text1, Command1});
+        on(Command1, &QPushButton::clicked, &frmPlain::Command1_Click);
+    }
+    void Form_Load() override { journal << QStringLiteral("load plain"); }
+    void Form_Unload() override { journal << QStringLiteral("unload plain"); }
+    void Command1_Click() { journal << QStringLiteral("click plain"); }
+
+    QLineEdit* Text1;
+    OptionButton* Option1;
+    QPushButton* Command1;
+};
+
+// A form whose Load handler hides it and then waits like a show's step loop.
+class frmLooping final : public Form {
+public:
+    static constexpr const char* Name = "frmLooping";
+    explicit frmLooping(FormRegistry& forms)
+        : Form(forms, Name, dialogDesign("Looping"))
+    {
+        Command1 = makeButton(inside(), "Command1", QStringLiteral("Stop"), {120, 120, 1500, 375});
+    }
+    void Form_Load() override
+    {
+        journal << QStringLiteral("loop start");
+        forms().hide(Name);
+        for (int step = 0; step < steps; ++step) {
+            pause(0.01);
+            if (!isLoaded()) {
+                journal << QStringLiteral("loop stopped");
+                return;
+            }
+            Command1->setText(QString::number(step));
+        }
+        journal << QStringLiteral("loop done");
+    }
+    static inline int steps = 3;
+    QPushButton* Command1;
+};
+
+// The program's forms and the test forms above, with the main window up unless asked not to.
+std::unique_ptr<TestProgram> program(bool start = true)
+{
+    auto p = std::make_unique<TestProgram>(false);
+    p->forms().add<frmPlain>();
+    p->forms().add<frmLooping>();
+    if (start)
+        p->forms().start(QStringLiteral("frmMain"));
+    return p;
+}
+
+} // namespace
+
+class tst_FormRegistry : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { journal.clear(); frmLooping::steps = 3; }
+    void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
+    void referenceLoadsHiddenAndRunsLoadInside()
+    {
+        auto p = program();
+        QVERIFY(!p->forms().isLoaded<frmPlain>());
+        auto& form = p->forms().get<frmPlain>();
+        QCOMPARE(journal, QStringList{QStringLiteral("load plain")});
+        QVERIFY(form.isLoaded());
+        QVERIFY(!form.isVisible());
+        p->forms().get<frmPlain>();
+        QCOMPARE(journal.size(), 1); // a loaded form is not loaded again
+    }
+
+    void hideKeepsValuesUnloadForgetsThem()
+    {
+        auto p = program();
+        p->forms().show<frmPlain>();
+        p->forms().get<frmPlain>().Text1->setText(QStringLiteral("kept"));
+        p->forms().hide<frmPlain>();
+        QVERIFY(!p->forms().isVisible(QStringLiteral("frmPlain")));
+        QCOMPARE(p->forms().get<frmPlain>().Text1->text(), QStringLiteral("kept"));
+
+        QPointer<QLineEdit> old = p->forms().get<frmPlain>().Text1;
+        p->forms().unload<frmPlain>();
+        QVERIFY(old.isNull()); // freed at once
+        QCOMPARE(journal.last(), QStringLiteral("unload plain"));
+        QCOMPARE(p->forms().get<frmPlain>().Text1->text(), QString());
+    }
+
+    void unloadOfFormNotLoadedDoesNothing()
+    {
+        auto p = program();
+        QSignalSpy ended(&p->forms(), &FormRegistry::ended);
+        p->forms().unload<frmPlain>();
+        QVERIFY(journal.isEmpty());
+        QCOMPARE(ended.count(), 0);
+    }
+
+    void programEndsWhenNoFormIsLoaded()
+    {
+        auto p = program(false);
+        QSignalSpy ended(&p->forms(), &FormRegistry::ended);
+        p->forms().start(QStringLiteral("frmPlain"));
+        p->forms().load<frmLooping>();
+        p->forms().unload<frmPlain>();
+        QCOMPARE(ended.count(), 0);
+        p->forms().unload<frmLooping>();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(p->forms().hasEnded());
+        QVERIFY_THROWS_EXCEPTION(HandlerStopped, p->forms().get<frmPlain>());
+        QVERIFY_THROWS_EXCEPTION(HandlerStopped, p->forms().show<frmPlain>());
+        QVERIFY(!p->forms().isLoaded<frmPlain>());
+    }
+
+    void firstShowFocusesFirstControlAndChoosesOption()
+    {
+        auto p = program();
+        p->forms().show<frmPlain>();
+        auto& form = p->forms().get<frmPlain>();
+        QVERIFY(form.Option1->isChecked());
+        QCOMPARE(form.window()->focusWidget(), form.Option1);
+    }
+
+    void heightReadsBackAsSet_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("design") << 0;
+        QTest::newRow("multiple of 15") << 4320;
+        QTest::newRow("not a whole pixel") << 5063;
+    }
+    void heightReadsBackAsSet()
+    {
+        QFETCH(int, height);
+        auto p = program();
+        auto& form = p->forms().get<frmPlain>();
+        QCOMPARE(form.Height(), 1500 + Form::TitleAndTopBorder + Form::BorderWidth);
+        QCOMPARE(form.Width(), 3000 + 2 * Form::BorderWidth);
+        if (height == 0)
+            return;
+        form.setHeight(height);
+        QCOMPARE(form.Height(), height);
+        QCOMPARE(form.window()->height(), toPixels(height - 375));
+    }
+
+    void handlersRunQueuedAndNotAfterUnload()
+    {
+        auto p = program();
+        p->forms().show<frmPlain>();
+        QPushButton* button = p->forms().get<frmPlain>().Command1;
+        button->click();
+        QVERIFY(!journal.contains(QStringLiteral("click plain"))); // not inside the button's own code
+        TestProgram::settle();
+        QCOMPARE(journal.count(QStringLiteral("click plain")), 1);
+
+        p->forms().get<frmPlain>().Command1->click();
+        p->forms().unload<frmPlain>(); // the queued click now belongs to a form that is gone
+        TestProgram::settle();
+        QCOMPARE(journal.count(QStringLiteral("click plain")), 1);
+    }
+
+    void showAfterLoadMakesVisibleEvenIfLoadHid()
+    {
+        auto p = program();
+        p->forms().show<frmLooping>();
+        QCOMPARE(journal, (QStringList{QStringLiteral("loop start"), QStringLiteral("loop done")}));
+        QVERIFY(p->forms().isVisible(QStringLiteral("frmLooping")));
+    }
+
+    void unloadDuringLoadStopsLoopAndShowsNothing()
+    {
+        auto p = program();
+        frmLooping::steps = 1000;
+        QPointer<QPushButton> button;
+        // Unload the form from inside its own running Load, as leaving the program does.
+        QTimer::singleShot(50, &p->forms(), [&] {
+            button = p->forms().get<frmLooping>().Command1;
+            p->forms().unload<frmLooping>();
+        });
+        p->forms().show<frmLooping>();
+        QVERIFY(button.isNull()); // the widgets went while the handler still ran
+        QCOMPARE(journal.last(), QStringLiteral("loop stopped"));
+        QVERIFY(!p->forms().isLoaded<frmLooping>()); // the Show did not load it again
+    }
+
+    void restartInsideLoopLeavesNewLoadAlone()
+    {
+        auto p = program();
+        frmLooping::steps = 20;
+        bool restarted = false;
+        QTimer::singleShot(30, &p->forms(), [&] {
+            restarted = true;
+            p->forms().unload<frmLooping>();
+            p->forms().show<frmLooping>(); // runs its whole loop nested in the first one's pause
+        });
+        p->forms().show<frmLooping>();
+        QVERIFY(restarted);
+        QCOMPARE(journal, (QStringList{QStringLiteral("loop start"), QStringLiteral("loop start"),
+                                       QStringLiteral("loop done"), QStringLiteral("loop stopped")}));
+        QVERIFY(p->forms().isVisible(QStringLiteral("frmLooping")));
+    }
+
+    void closeBoxOnlyWhereThereIsOne()
+    {
+        auto p = program();
+        p->forms().show<frmPlain>();
+        p->forms().get<frmPlain>().window()->close();
+        TestProgram::settle();
+        QVERIFY(p->forms().isVisible(QStringLiteral("frmPlain")));
+    }
+};
+
+QTEST_MAIN(tst_FormRegistry)
+#include "tst_formregistry.moc"
