@@ -3,7 +3,7 @@
 set -eu
 
 packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-libwmf-dev libexpat1-dev libjpeg-dev libpng-dev
+libwmf-dev libexpat1-dev libjpeg-dev libpng-dev libx11-dev libxfixes-dev
 xvfb xauth xdotool x11-utils imagemagick openbox fonts-liberation fonts-dejavu
 clang-14 libclang-rt-14-dev libbenchmark-dev libvips-tools hyperfine
 desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi"

@@ -113,3 +113,17 @@ open_menu() {
     done
     fail "no menu opened"
 }
+
+# pointer_state: "hidden" or "shown", as the X server draws the pointer now.
+pointer_state() {
+    "${GLIMMERWICK_X11_POINTER:?set by the test run}"
+}
+
+# wait_pointer STATE: waits until the pointer is hidden or shown.
+wait_pointer() {
+    for _ in $(seq 200); do
+        [ "$(pointer_state)" = "$1" ] && return 0
+        sleep 0.02
+    done
+    fail "pointer not $1"
+}
