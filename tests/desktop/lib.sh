@@ -2,7 +2,7 @@
 # Each test sources this file: it starts its own Xvfb with openbox and stops them on exit.
 set -eu
 
-GLIMMERWICK=${1:?usage: test_x.sh path/to/glimmerwick}
+GLIMMERWICK=$(readlink -f "${1:?usage: test_x.sh path/to/glimmerwick}")
 WORK=$(mktemp -d)
 SCREEN_SIZE=${SCREEN_SIZE:-1024x768}
 
@@ -40,9 +40,10 @@ start_x() {
     fail "openbox did not start"
 }
 
+# start_app: starts the program in APP_DIR (default: the current folder).
 start_app() {
     unset QT_QPA_PLATFORM
-    "$GLIMMERWICK" >"$WORK/app.log" 2>&1 &
+    (cd "${APP_DIR:-$PWD}" && exec "$GLIMMERWICK") >"$WORK/app.log" 2>&1 &
     APP_PID=$!
 }
 
@@ -126,4 +127,27 @@ wait_pointer() {
         sleep 0.02
     done
     fail "pointer not $1"
+}
+
+# visible_titles: the titles of the program's visible windows, sorted, one per line.
+visible_titles() {
+    for id in $(xdotool search --onlyvisible --class glimmerwick 2>/dev/null); do
+        name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+        [ -n "$name" ] && printf '%s\n' "$name"
+    done | sort
+}
+
+# expect_visible TITLE...: waits until exactly these windows of the program are visible.
+expect_visible() {
+    want=$(printf '%s\n' "$@" | sort)
+    for _ in $(seq 200); do
+        [ "$(visible_titles)" = "$want" ] && return 0
+        sleep 0.02
+    done
+    fail "visible windows: [$(visible_titles | paste -sd '|')], expected [$(printf '%s\n' "$want" | paste -sd '|')]"
+}
+
+# click_control WINDOW LEFT TOP WIDTH HEIGHT: clicks the middle of a control placed in twips.
+click_control() {
+    click_in "$1" $(( ($2 + $4 / 2) / 15 )) $(( ($3 + $5 / 2) / 15 ))
 }
