@@ -362,7 +362,10 @@ void tst_frmopt3final::restartsNest()
     const double residentPerLevel = double(lastResident - firstResident) / levels;
     qInfo("%d nested restarts: %.0f bytes of stack and %.0f bytes of resident memory a level, %.1f MB in all",
           levels, stackPerLevel, residentPerLevel, (lastResident - firstResident) / 1e6);
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine, so the figure only counts without it.
     QVERIFY2(lastResident - firstResident < 50'000'000, qPrintable(QString::number(lastResident - firstResident)));
+#endif
 }
 
 QTEST_MAIN(tst_frmopt3final)

@@ -1,0 +1,140 @@
+// The moving show of one large picture on a real X server: steps a second and the CPU time
+// of this process and of the X server. Run by bench/moving_show.sh under Xvfb.
+#include "platform/ColorDialog.h"
+#include "platform/FormRegistry.h"
+#include "platform/MessageBoxes.h"
+#include "platform/OptionButton.h"
+#include "platform/PointerSwitch.h"
+#include "platform/StackLimit.h"
+#include "setup/frmDir.h"
+#include "setup/frmOpenPicForOpt3.h"
+#include "shell/Program.h"
+#include "shell/frmMain.h"
+#include "shows/frmopt3final.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Glimmerwick;
+
+namespace {
+
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of another process, from /proc; 0 if it cannot be read.
+double otherProcessSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Steps of `direction` that take the frame from `from` to `to`.
+int stepsBetween(FramePosition from, const FramePosition& to, const Direction& direction, float formWidth)
+{
+    for (int steps = 0; steps < 100'000; ++steps) {
+        if (from == to)
+            return steps;
+        direction.move(from);
+        direction.wrap(from, formWidth);
+    }
+    return -1;
+}
+
+void BM_MovingShow(benchmark::State& state)
+{
+    const QString picture = qEnvironmentVariable("PICTURE");
+    const qint64 xserver = qEnvironmentVariableIntValue("XSERVER_PID");
+    const double seconds = qEnvironmentVariableIsSet("SECONDS_MOVING") ? qEnvironmentVariable("SECONDS_MOVING").toDouble() : 10;
+    if (!QFileInfo(picture).isFile()) {
+        state.SkipWithError("PICTURE names no file");
+        return;
+    }
+    for (auto _ : state) {
+        DesktopMessageBoxes boxes;
+        PointerSwitch pointer;
+        DesktopColorChooser colours;
+        FormRegistry forms({boxes, pointer, colours});
+        registerForms(forms);
+        forms.start(QStringLiteral("frmMain"));
+        auto& picker = forms.get<frmOpenPicForOpt3>();
+        picker.Dir1->setPath(QFileInfo(picture).absolutePath());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        picker.File1->setFileName(QFileInfo(picture).fileName());
+        forms.get<frmDir>().opt2->setChecked(true); // Left To Right
+
+        QElapsedTimer clock;
+        double loadSeconds = -1, cpuAtFirstStep = 0, xAtFirstStep = 0;
+        const double cpuAtOk = processSeconds(), xAtOk = otherProcessSeconds(xserver);
+        double moving = 0, cpu = 0, x = 0;
+        int steps = 0;
+        FramePosition last;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, &forms, [&] {
+            auto* show = static_cast<frmopt3final*>(forms.loaded(QStringLiteral("frmopt3final")));
+            if (!show)
+                return;
+            const FramePosition now = show->Frame1Position;
+            if (loadSeconds < 0) {
+                if (now == FramePosition{})
+                    return;
+                // The first step is under way: the picture is loaded.
+                loadSeconds = clock.nsecsElapsed() / 1e9;
+                cpuAtFirstStep = processSeconds();
+                xAtFirstStep = otherProcessSeconds(xserver);
+                clock.restart();
+            }
+            steps += stepsBetween(last, now, Directions[1], float(show->Width()));
+            last = now;
+            if (clock.nsecsElapsed() / 1e9 < seconds)
+                return;
+            moving = clock.nsecsElapsed() / 1e9;
+            cpu = processSeconds();
+            x = otherProcessSeconds(xserver);
+            forms.get<frmMain>().mnuExit_Click();
+        });
+        poll.start();
+        clock.start();
+        picker.Command1_Click();
+        state.SetIterationTime(moving);
+        state.counters["load_s"] = loadSeconds;
+        state.counters["steps"] = steps;
+        state.counters["steps_per_s"] = steps / moving;
+        state.counters["cpu_pct_moving"] = 100 * (cpu - cpuAtFirstStep) / moving;
+        state.counters["cpu_pct_with_load"] = 100 * (cpu - cpuAtOk) / (moving + loadSeconds);
+        if (xserver > 0) {
+            state.counters["xserver_cpu_pct_moving"] = 100 * (x - xAtFirstStep) / moving;
+            state.counters["xserver_cpu_pct_with_load"] = 100 * (x - xAtOk) / (moving + loadSeconds);
+        }
+    }
+}
+BENCHMARK(BM_MovingShow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    reserveStack(NestedShowsStack);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
