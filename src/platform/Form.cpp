@@ -169,8 +169,13 @@ void Form::run(const std::function<void()>& handler)
     } catch (const HandlerStopped&) {
         // The program ended under this handler; it does nothing further.
     } catch (const RuntimeError& error) {
+        // A run-time error that no handler caught: say so, and let the program go on.
         if (!m_forms.hasEnded())
             m_forms.messageBoxes().show(error.description(), MsgBoxStyle::Critical, QStringLiteral("Error:"));
+    } catch (const std::exception& error) {
+        if (!m_forms.hasEnded())
+            m_forms.messageBoxes().show(QString::fromLocal8Bit(error.what()), MsgBoxStyle::Critical,
+                                        QStringLiteral("Error:"));
     }
 }
 
@@ -210,6 +215,8 @@ void Form::destroyWindow()
 {
     // Hide first so that the window system lets go of it before its widgets are freed.
     m_window->hide();
+    m_inside = nullptr;
+    m_menuBar = nullptr;
     m_window.reset();
 }
 

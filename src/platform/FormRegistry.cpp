@@ -110,13 +110,21 @@ void FormRegistry::unload(const QString& name)
         Slot& entry;
         ~Finish() { entry.unloading = false; }
     } finish{entry};
-    instance->Form_Unload();
+    // The form goes even if its Unload handler fails; the failure is passed on afterwards.
+    std::exception_ptr failure;
+    try {
+        instance->Form_Unload();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     instance->destroyWindow();
     entry.instance.reset();
     // The window and its controls are gone; the instance object itself goes once the handler
     // that unloaded it (maybe one of its own) has returned.
     QMetaObject::invokeMethod(this, [retired = instance] {}, Qt::QueuedConnection);
     endIfNothingLoaded();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void FormRegistry::endIfNothingLoaded()

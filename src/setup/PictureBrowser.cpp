@@ -13,7 +13,7 @@ PictureBrowser::PictureBrowser(Form& host, QWidget* parent, const BrowserLayout&
                                MsgBoxStyle driveErrorStyle, std::function<void()> command1Click)
     : Drive1(new DriveListBox(parent)),
       Dir1(new DirListBox(parent)),
-      File1(new FileListBox(parent)),
+      File1(new FileListBox(parent, Pattern)),
       m_host(host),
       m_driveErrorStyle(driveErrorStyle),
       m_command1Click(std::move(command1Click))
@@ -24,11 +24,10 @@ PictureBrowser::PictureBrowser(Form& host, QWidget* parent, const BrowserLayout&
     place(Drive1, layout.drive);
     place(Dir1, layout.dir);
     place(File1, layout.file);
-    File1->setPattern(Pattern);
-    File1->setPath(Dir1->Path());
 
     host.on(Drive1, &DriveListBox::Change, [this] { Drive1_Change(); });
     host.on(Dir1, &DirListBox::Change, [this] { Dir1_Change(); });
+    host.on(Dir1, &DirListBox::OpenFailed, [this] { Dir1_OpenFailed(); });
     host.on(File1, &FileListBox::DblClick, [this] { File1_DblClick(); });
 }
 
@@ -49,6 +48,11 @@ void PictureBrowser::Drive1_Change()
 void PictureBrowser::Dir1_Change()
 {
     File1->setPath(Dir1->Path());
+}
+
+void PictureBrowser::Dir1_OpenFailed()
+{
+    m_host.MsgBox(Dir1->openError(), MsgBoxStyle::Critical, QStringLiteral("Error:"));
 }
 
 void PictureBrowser::File1_DblClick()

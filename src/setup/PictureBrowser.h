@@ -19,7 +19,8 @@ struct BrowserLayout {
 
 // The drive, folder and file lists that the three picker forms carry, with their handlers:
 // the folder list follows the drive, the file list follows the folder, and a double-click
-// on a file runs the host's Command1 handler.
+// on a file runs the host's Command1 handler. A folder that cannot be listed when the user
+// opens it is reported, and the lists stay where they were.
 class PictureBrowser {
 public:
     static const QString Pattern; // "*.bmp*;*.gif*;*.jpg*;*.wmf*"
@@ -32,6 +33,7 @@ public:
 
     void Drive1_Change();
     void Dir1_Change();
+    void Dir1_OpenFailed();
     void File1_DblClick();
 
     DriveListBox* Drive1;

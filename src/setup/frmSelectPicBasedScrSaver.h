@@ -2,7 +2,12 @@
 
 #include "platform/Form.h"
 
+class QLabel;
+class QPushButton;
+
 namespace Glimmerwick {
+
+class OptionButton;
 
 // The type chooser: which kind of picture saver to set up.
 class frmSelectPicBasedScrSaver final : public Form {
@@ -10,6 +15,20 @@ public:
     static constexpr const char* Name = "frmSelectPicBasedScrSaver";
 
     explicit frmSelectPicBasedScrSaver(FormRegistry& forms);
+
+    void Command1_Click();
+    void Command2_Click();
+
+    QLabel* Label1;
+    OptionButton* Option1;
+    OptionButton* Option2;
+    OptionButton* Option3;
+    QPushButton* Command2;
+    QPushButton* Command1;
+
+private:
+    // The form that the chosen option leads to, or null with no option on.
+    const char* nextForm() const;
 };
 
 } // namespace Glimmerwick

@@ -1,6 +1,9 @@
 #include "shows/frmOpt1Final.h"
 
 #include "platform/FormRegistry.h"
+#include "platform/FormWindow.h"
+#include "platform/StretchImage.h"
+#include "setup/frmOpenPicForOpt1.h"
 
 namespace Glimmerwick {
 
@@ -24,6 +27,27 @@ FormDesign makeDesign()
 frmOpt1Final::frmOpt1Final(FormRegistry& forms)
     : Form(forms, Name, makeDesign())
 {
+    Image1 = new StretchImage(inside());
+    Image1->setObjectName(QStringLiteral("Image1"));
+    // A pixel wider and taller than the design inside, and fixed whatever the screen size.
+    place(Image1, {0, 0, 12015, 9015});
+
+    on(window(), &FormWindow::clicked, &frmOpt1Final::Form_Click);
+    on(Image1, &StretchImage::clicked, &frmOpt1Final::Image1_Click);
+}
+
+void frmOpt1Final::Form_Click()
+{
+    forms().show<frmOpenPicForOpt1>();
+    forms().hide<frmOpt1Final>();
+    ShowCursor(true);
+}
+
+void frmOpt1Final::Image1_Click()
+{
+    forms().show<frmOpenPicForOpt1>();
+    forms().hide<frmOpt1Final>();
+    ShowCursor(true);
 }
 
 } // namespace Glimmerwick

@@ -4,12 +4,20 @@
 
 namespace Glimmerwick {
 
-// The still-picture show.
+class StretchImage;
+
+// The still-picture show: one picture stretched over a fixed area at the top left of a
+// black screen, until a click hands back to the picker.
 class frmOpt1Final final : public Form {
 public:
     static constexpr const char* Name = "frmOpt1Final";
 
     explicit frmOpt1Final(FormRegistry& forms);
+
+    void Form_Click();
+    void Image1_Click();
+
+    StretchImage* Image1;
 };
 
 } // namespace Glimmerwick

@@ -1,6 +1,12 @@
 #include "shows/frmOpt4Final.h"
 
+#include "platform/CaptionLabel.h"
 #include "platform/FormRegistry.h"
+#include "platform/FormWindow.h"
+#include "text/frmST.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace Glimmerwick {
 
@@ -15,6 +21,7 @@ FormDesign makeDesign()
     d.border = BorderStyle::None;
     d.maximized = true;
     d.showInTaskbar = false;
+    d.centred = false;
     d.backColor = Qt::black;
     return d;
 }
@@ -24,6 +31,57 @@ FormDesign makeDesign()
 frmOpt4Final::frmOpt4Final(FormRegistry& forms)
     : Form(forms, Name, makeDesign())
 {
+    Label1 = new CaptionLabel(QStringLiteral("TEXT WILL GO HERE"), inside());
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(48);
+    font.setBold(true);
+    Label1->setFont(font);
+    Label1->setForeColor(Qt::white);
+    place(Label1, {0, 3600, 11775, 3735});
+
+    on(window(), &FormWindow::clicked, &frmOpt4Final::Form_Click);
+    on(Label1, &CaptionLabel::clicked, &frmOpt4Final::Label1_Click);
+}
+
+float frmOpt4Final::fontSize(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[ \\t]*$"));
+    const float size = number.match(text).hasMatch() ? float(Interval::readNumber(text)) : 0.0f;
+    if (size < SmallestFontSize || size > LargestFontSize)
+        throw RuntimeError(QStringLiteral("The font size must be a number.  Sizes from %1 to %2 points work.")
+                               .arg(SmallestFontSize)
+                               .arg(LargestFontSize));
+    return size;
+}
+
+void frmOpt4Final::Form_Load()
+{
+    frmST& setup = forms().get<frmST>();
+    window()->setBackColor(setup.CommonDialog2.Color());
+    Label1->setForeColor(setup.CommonDialog1.Color());
+    Label1->setCaption(setup.Text1->text());
+    QFont font = Label1->font();
+    font.setPointSizeF(fontSize(setup.Text2->text()));
+    Label1->setFont(font);
+    ShowCursor(false);
+}
+
+void frmOpt4Final::Form_Click()
+{
+    dismiss();
+}
+
+void frmOpt4Final::Label1_Click()
+{
+    dismiss();
+}
+
+void frmOpt4Final::dismiss()
+{
+    forms().unload(Name);
+    forms().show<frmST>();
+    ShowCursor(true);
 }
 
 } // namespace Glimmerwick

@@ -1,0 +1,91 @@
+#!/bin/bash
+# The still-picture saver as a new user meets it: File, New, Picture-Based Screen Saver,
+# "Single, Non-Moving Picture", pick a picture, Add Picture; the picture fills 801 x 601
+# pixels at the top left of a black screen with the pointer hidden; a click brings back
+# the picker with its selection and the pointer; a second add replaces the picture; a file
+# that holds no picture is explained in two boxes, with the pointer drawn.
+. "$(dirname "$0")/lib.sh"
+start_x
+
+# The picker opens at the program's current folder: start the program in a folder of pictures.
+PICS=$WORK/pictures
+mkdir -p "$PICS"
+/usr/bin/convert -size 200x50 xc:red xc:lime +append \( -size 200x50 xc:blue xc:white +append \) -append \
+    BMP3:"$PICS/first.bmp"
+/usr/bin/convert -size 64x64 xc:yellow BMP3:"$PICS/second.bmp"
+echo "no picture in here" > "$PICS/third.bmp.txt"
+APP_DIR=$PICS
+
+# wait_pixels X,Y=RRGGBB...: waits until the screen shows every colour at its point.
+wait_pixels() {
+    for _ in $(seq 50); do
+        wrong=
+        for check in "$@"; do
+            point=${check%=*}
+            colour=$(pixel_at "${point%,*}" "${point#*,}")
+            [ "$colour" = "${check#*=}" ] || wrong="$wrong $point is $colour, not ${check#*=};"
+        done
+        [ -z "$wrong" ] && return 0
+        sleep 0.1
+    done
+    fail "screen:$wrong"
+}
+
+# The show as it must look with the quarters picture: stretched over 801 x 601, black beyond.
+FIRST=(100,75=FF0000 700,75=00FF00 100,525=0000FF 700,525=FFFFFF 800,600=FFFFFF
+       801,300=000000 300,601=000000 1023,767=000000)
+SECOND=(0,0=FFFF00 400,300=FFFF00 800,600=FFFF00 801,600=000000 800,601=000000 1023,767=000000)
+
+start_app
+main=$(wait_window "Glimmerwick ")
+open_menu "$main" alt+f
+xdotool key Right Return   # New, Picture-Based Screen Saver
+chooser=$(wait_window "Choose Type...")
+click_control "$chooser" 600 1080 2295 255    # "Single, Non-Moving Picture"
+click_control "$chooser" 1800 2520 1455 375   # OK
+picker=$(wait_window "Open Picture:")
+expect_visible "Open Picture:"
+[ "$(inside_size "$picker")" = "321x276" ] || fail "picker inside is $(inside_size "$picker")"
+wait_pointer shown
+
+click_in "$picker" 200 14                     # first.bmp, the first file listed
+click_control "$picker" 2400 3120 2295 375    # Add Picture
+expect_visible "Form1"
+wait_pixels "${FIRST[@]}"
+wait_pointer hidden
+
+xdotool mousemove 900 700 click 1             # the black margin
+expect_visible "Open Picture:"
+wait_pointer shown
+
+# The selection survived: Add Picture alone puts the same picture up again.
+click_control "$picker" 2400 3120 2295 375
+expect_visible "Form1"
+wait_pixels "${FIRST[@]}"
+wait_pointer hidden
+xdotool mousemove 400 300 click 1             # the picture
+expect_visible "Open Picture:"
+wait_pointer shown
+
+click_in "$picker" 200 14
+xdotool key Down                              # second.bmp
+click_control "$picker" 2400 3120 2295 375
+expect_visible "Form1"
+wait_pixels "${SECOND[@]}"
+wait_pointer hidden
+xdotool mousemove 400 300 click 1
+expect_visible "Open Picture:"
+wait_pointer shown
+
+# A listed file that holds no picture: two boxes with the pointer drawn, then the picker.
+click_in "$picker" 200 14
+xdotool key Down Down                         # third.bmp.txt
+click_control "$picker" 2400 3120 2295 375
+error=$(wait_window "Error:")
+wait_pointer shown
+xdotool windowactivate --sync "$error" key Return
+note=$(wait_window "Note:")
+wait_pointer shown
+xdotool windowactivate --sync "$note" key Return
+expect_visible "Open Picture:"
+echo PASS
