@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMoveEvent>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -43,17 +44,28 @@ double otherProcessSeconds(qint64 pid)
     return (fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Steps of `direction` that take the frame from `from` to `to`.
-int stepsBetween(FramePosition from, const FramePosition& to, const Direction& direction, float formWidth)
-{
-    for (int steps = 0; steps < 100'000; ++steps) {
-        if (from == to)
-            return steps;
-        direction.move(from);
-        direction.wrap(from, formWidth);
+// Counts the steps of a Left To Right show after its first: moves of Frame1 to the right.
+class MoveCounter : public QObject {
+public:
+    std::function<void()> onFirstMove;
+
+    int steps() const { return m_forward - 1; }
+    void stop() { m_stopped = true; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_stopped || event->type() != QEvent::Move || watched->objectName() != QLatin1String("Frame1"))
+            return false;
+        const auto* move = static_cast<QMoveEvent*>(event);
+        if (move->pos().x() > move->oldPos().x() && ++m_forward == 1)
+            onFirstMove();
+        return false;
     }
-    return -1;
-}
+
+private:
+    int m_forward = 0;
+    bool m_stopped = false;
+};
 
 void BM_MovingShow(benchmark::State& state)
 {
@@ -78,42 +90,31 @@ void BM_MovingShow(benchmark::State& state)
         picker.File1->setFileName(QFileInfo(picture).fileName());
         forms.get<frmDir>().opt2->setChecked(true); // Left To Right
 
+        // Every step moves Frame1 once, and a jump back moves it once more; an application-wide
+        // filter sees the moves without waking the show's pauses.
+        MoveCounter counter;
         QElapsedTimer clock;
-        double loadSeconds = -1, cpuAtFirstStep = 0, xAtFirstStep = 0;
+        double loadSeconds = -1, moving = 0, cpuAtFirstStep = 0, xAtFirstStep = 0, cpu = 0, x = 0;
         const double cpuAtOk = processSeconds(), xAtOk = otherProcessSeconds(xserver);
-        double moving = 0, cpu = 0, x = 0;
-        int steps = 0;
-        FramePosition last;
-        QTimer poll;
-        poll.setInterval(50);
-        QObject::connect(&poll, &QTimer::timeout, &forms, [&] {
-            auto* show = static_cast<frmopt3final*>(forms.loaded(QStringLiteral("frmopt3final")));
-            if (!show)
-                return;
-            const FramePosition now = show->Frame1Position;
-            if (loadSeconds < 0) {
-                if (now == FramePosition{})
-                    return;
-                // The first step is under way: the picture is loaded.
-                loadSeconds = clock.nsecsElapsed() / 1e9;
-                cpuAtFirstStep = processSeconds();
-                xAtFirstStep = otherProcessSeconds(xserver);
-                clock.restart();
-            }
-            steps += stepsBetween(last, now, Directions[1], float(show->Width()));
-            last = now;
-            if (clock.nsecsElapsed() / 1e9 < seconds)
-                return;
-            moving = clock.nsecsElapsed() / 1e9;
-            cpu = processSeconds();
-            x = otherProcessSeconds(xserver);
-            forms.get<frmMain>().mnuExit_Click();
-        });
-        poll.start();
+        counter.onFirstMove = [&] {
+            loadSeconds = clock.nsecsElapsed() / 1e9;
+            cpuAtFirstStep = processSeconds();
+            xAtFirstStep = otherProcessSeconds(xserver);
+            clock.restart();
+            QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &forms, [&] {
+                moving = clock.nsecsElapsed() / 1e9;
+                cpu = processSeconds();
+                x = otherProcessSeconds(xserver);
+                counter.stop();
+                forms.get<frmMain>().mnuExit_Click();
+            });
+        };
+        qApp->installEventFilter(&counter);
         clock.start();
         picker.Command1_Click();
         state.SetIterationTime(moving);
         state.counters["load_s"] = loadSeconds;
+        const int steps = counter.steps();
         state.counters["steps"] = steps;
         state.counters["steps_per_s"] = steps / moving;
         state.counters["cpu_pct_moving"] = 100 * (cpu - cpuAtFirstStep) / moving;
