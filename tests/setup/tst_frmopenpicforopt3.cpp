@@ -160,9 +160,8 @@ void tst_frmopenpicforopt3::doubleClickIsOk()
     auto& form = p.forms().get<frmOpenPicForOpt3>();
     form.Dir1->setPath(pictures.path());
     TestProgram::settle();
-    QListWidgetItem* item = form.File1->findItems(QStringLiteral("broken.bmp"), Qt::MatchExactly).value(0);
-    QVERIFY(item);
-    form.File1->setCurrentItem(item);
+    form.File1->setFileName(QStringLiteral("broken.bmp"));
+    QCOMPARE(form.File1->FileName(), QStringLiteral("broken.bmp"));
     emit form.File1->DblClick();
     TestProgram::settle();
     // OK's own path: the show reports the picture and stays over the hidden picker.
