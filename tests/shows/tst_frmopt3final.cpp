@@ -46,6 +46,16 @@ void after(int ms, QObject* context, std::function<void()> action)
     QTimer::singleShot(ms, context, std::move(action));
 }
 
+// Leaves the program after `ms` unless the test's own steps did, so that a failed check
+// inside a running show ends the test instead of leaving the show to run for hours.
+void leaveAfter(int ms, QObject* context, TestProgram& p)
+{
+    QTimer::singleShot(ms, context, [&p] {
+        if (!p.forms().hasEnded())
+            p.forms().get<frmMain>().mnuExit_Click();
+    });
+}
+
 // Resident memory of this process in bytes.
 qint64 residentBytes()
 {
@@ -180,13 +190,15 @@ void tst_frmopt3final::showMovesHidesAndRestarts()
     p.forms().get<frmDir>().opt3->setChecked(true); // Down
     p.forms().show<frmOpenPicForOpt3>();
 
+    // Down wraps first on step 73, well after every check here.
     QObject context;
+    leaveAfter(20'000, &context, p);
     const frmopt3final* first = nullptr;
     const frmopt3final* second = nullptr;
     QPoint firstAtClick, firstLater, secondEarly;
     bool ranToEnd = false;
 
-    after(300, &context, [&] {
+    after(150, &context, [&] {
         first = static_cast<frmopt3final*>(p.forms().loaded(QStringLiteral("frmopt3final")));
         QVERIFY(first && first->isVisible());
         QVERIFY(!first->Image1->picture().isNull());
@@ -194,20 +206,20 @@ void tst_frmopt3final::showMovesHidesAndRestarts()
         QCOMPARE(p.pointer.count(), -1);
         firstAtClick = framePixels(*first);
         QTest::mouseClick(first->window(), Qt::LeftButton, {}, QPoint(2, 2));
-        after(200, &context, [&] {
+        after(100, &context, [&] {
             QVERIFY(!first->isVisible());
             QVERIFY(picker.isVisible());
             QCOMPARE(p.pointer.count(), 0);
             firstLater = framePixels(*first);
             QTest::mouseClick(picker.Command1, Qt::LeftButton);
-            after(100, &context, [&] {
+            after(60, &context, [&] {
                 second = static_cast<frmopt3final*>(p.forms().loaded(QStringLiteral("frmopt3final")));
                 QVERIFY(second && second != first);
                 QVERIFY(!first->isLoaded());
                 secondEarly = framePixels(*second);
                 QCOMPARE(p.pointer.count(), -1);
                 QTest::mouseClick(second->Image1, Qt::LeftButton);
-                after(100, &context, [&] {
+                after(60, &context, [&] {
                     QVERIFY(!second->isVisible());
                     QCOMPARE(p.pointer.count(), 0);
                     ranToEnd = true;
@@ -291,6 +303,7 @@ void tst_frmopt3final::exitWhileHiddenEndsProgram()
     TestProgram::settle();
     picker.File1->setFileName(QStringLiteral("still.bmp"));
     QObject context;
+    leaveAfter(20'000, &context, p);
     bool exited = false;
     after(100, &context, [&] {
         auto& show = p.forms().get<frmopt3final>();
@@ -325,6 +338,7 @@ void tst_frmopt3final::restartsNest()
     picker.File1->setFileName(QStringLiteral("nested.bmp"));
 
     QObject context;
+    leaveAfter(250'000, &context, p);
     const Form* seen = nullptr;
     int level = 0;
     quintptr firstStack = 0, lastStack = 0;
