@@ -3,6 +3,7 @@
 #include "platform/FormRegistry.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PointerSwitch.h"
+#include "platform/StackLimit.h"
 #include "shell/AppIcon.h"
 #include "shell/Program.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     using namespace Glimmerwick;
 
+    reserveStack(NestedShowsStack);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glimmerwick"));
     QApplication::setDesktopFileName(QStringLiteral("glimmerwick"));

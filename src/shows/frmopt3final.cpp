@@ -1,6 +1,15 @@
 #include "shows/frmopt3final.h"
 
+#include "platform/Controls.h"
 #include "platform/FormRegistry.h"
+#include "platform/FormWindow.h"
+#include "platform/OptionButton.h"
+#include "platform/Picture.h"
+#include "platform/StretchImage.h"
+#include "setup/frmDir.h"
+#include "setup/frmOpenPicForOpt3.h"
+
+#include <QPushButton>
 
 namespace Glimmerwick {
 
@@ -19,11 +28,141 @@ FormDesign makeDesign()
     return d;
 }
 
+using Test = Direction::Test;
+using LeftReset = Direction::LeftReset;
+
 } // namespace
+
+const std::array<Direction, 8> Directions = {{
+    {0, -100, Test::LeftBelow, -6845, std::nullopt, LeftReset::FormWidth, 0},  // Right To Left
+    {0, +100, Test::LeftAbove, 11520, std::nullopt, LeftReset::Fixed, -6845},  // Left To Right
+    {+100, 0, Test::TopAbove, 8880, -6745, LeftReset::Keep, 0},                // Down
+    {-100, 0, Test::TopBelow, -6700, 8880, LeftReset::Keep, 0},                // Up
+    {+100, -100, Test::TopAbove, 8880, -6700, LeftReset::FormWidth, 0},        // Top Right To Bottom Left
+    {+100, +100, Test::TopAbove, 8880, -6700, LeftReset::Fixed, -6845},        // Top Left To Bottom Right
+    {-100, +100, Test::TopBelow, -6700, 8880, LeftReset::Fixed, -6845},        // Bottom Left To Top Right
+    {-100, -100, Test::TopBelow, -6700, 8880, LeftReset::FormWidth, 0},        // Bottom Right To Top Left
+}};
+
+void Direction::move(FramePosition& frame) const
+{
+    frame.top += topChange;
+    frame.left += leftChange;
+}
+
+bool Direction::wrap(FramePosition& frame, float formWidth) const
+{
+    const bool passed = test == Test::LeftBelow  ? frame.left < threshold
+                        : test == Test::LeftAbove ? frame.left > threshold
+                        : test == Test::TopBelow  ? frame.top < threshold
+                                                  : frame.top > threshold;
+    if (!passed)
+        return false;
+    if (resetTop)
+        frame.top = *resetTop;
+    if (leftReset == LeftReset::Fixed)
+        frame.left = resetLeft;
+    else if (leftReset == LeftReset::FormWidth)
+        frame.left = formWidth;
+    return true;
+}
+
+int chosenDirection(const frmDir& chooser)
+{
+    const OptionButton* const options[] = {chooser.opt1, chooser.opt2, chooser.opt3, chooser.opt4,
+                                           chooser.opt5, chooser.opt6, chooser.opt7, chooser.opt8};
+    for (int i = 0; i < 8; ++i) {
+        if (options[i]->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+const QString frmopt3final::LoadFailedMessage = QStringLiteral(
+    "An Error Occured.  Please check to see that the picture you chose was NOT directly in a drive, but rather "
+    "in a folder.  This may have caused the error, and if not, then I don't know what to tell you!");
 
 frmopt3final::frmopt3final(FormRegistry& forms)
     : Form(forms, Name, makeDesign())
 {
+    Frame1 = new QWidget(inside());
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setAutoFillBackground(true);
+    QPalette palette = Frame1->palette();
+    palette.setColor(QPalette::Window, QColor(192, 192, 255));
+    Frame1->setPalette(palette);
+    place(Frame1, {2520, 1680, 7095, 5415});
+    Image1 = new StretchImage(Frame1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    place(Image1, {0, 0, 7095, 5415});
+    Command1 = makeButton(inside(), "Command1", QStringLiteral("EXIT"), {2520, 840, 1215, 735});
+    Command1->setVisible(false);
+
+    on(window(), &FormWindow::clicked, &frmopt3final::Form_Click);
+    on(Image1, &StretchImage::clicked, &frmopt3final::Image1_Click);
+    on(Command1, &QPushButton::clicked, &frmopt3final::Command1_Click);
+}
+
+void frmopt3final::Form_Load()
+{
+    forms().show<frmopt3final>();
+    try {
+        Image1->setPicture(LoadPicture(forms().get<frmOpenPicForOpt3>().Browser1.composedPath()));
+        runSteps(Directions[chosenDirection(forms().get<frmDir>())]);
+    } catch (const RuntimeError&) {
+        reportLoadFailure();
+    }
+}
+
+void frmopt3final::runSteps(const Direction& direction)
+{
+    for (int step = 1; step <= StepCount; ++step) {
+        direction.move(Frame1Position);
+        placeFrame1();
+        pause(0.01);
+        // Unloaded, perhaps loaded afresh by a restart: this loop is over either way.
+        if (!isLoaded())
+            return;
+        if (direction.wrap(Frame1Position, float(Width())))
+            placeFrame1();
+    }
+}
+
+void frmopt3final::placeFrame1()
+{
+    Frame1->move(toPixels(Frame1Position.left), toPixels(Frame1Position.top));
+}
+
+void frmopt3final::reportLoadFailure()
+{
+    // The pointer is drawn while the box waits for OK and hidden again over the black screen.
+    ShowCursor(true);
+    MsgBox(LoadFailedMessage, MsgBoxStyle::Critical, QStringLiteral("Error:"));
+    ShowCursor(false);
+    if (!isLoaded())
+        return;
+    forms().hide<frmopt3final>();
+    forms().show<frmOpenPicForOpt3>();
+}
+
+void frmopt3final::Form_Click()
+{
+    ShowCursor(true);
+    forms().show<frmOpenPicForOpt3>();
+    forms().hide<frmopt3final>();
+}
+
+void frmopt3final::Image1_Click()
+{
+    ShowCursor(true);
+    forms().show<frmOpenPicForOpt3>();
+    forms().hide<frmopt3final>();
+}
+
+void frmopt3final::Command1_Click()
+{
+    forms().show<frmOpenPicForOpt3>();
+    forms().hide<frmopt3final>();
 }
 
 } // namespace Glimmerwick

@@ -1,0 +1,118 @@
+#include "platform/FormWindow.h"
+#include "platform/OptionButton.h"
+#include "setup/frmDir.h"
+#include "setup/frmOpenPicForOpt3.h"
+#include "setup/frmSelectPicBasedScrSaver.h"
+#include "support/TestServices.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Glimmerwick;
+using namespace Glimmerwick::Testing;
+
+class tst_frmdir : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void layout_data();
+    void layout();
+    void opensWithFocusOnOkAndNoDirection();
+    void okOpensPickerWithoutDirection();
+    void backKeepsChoice();
+};
+
+void tst_frmdir::cleanup()
+{
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_frmdir::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<TwipsRect>("rect");
+    QTest::newRow("opt1") << "opt1" << "Right To Left" << TwipsRect{1200, 360, 1335, 315};
+    QTest::newRow("opt2") << "opt2" << "Left To Right" << TwipsRect{1200, 600, 1335, 255};
+    QTest::newRow("opt3") << "opt3" << "Down" << TwipsRect{1200, 840, 1215, 255};
+    QTest::newRow("opt4") << "opt4" << "Up" << TwipsRect{1200, 1080, 1215, 255};
+    QTest::newRow("opt5") << "opt5" << "Diagonal (Top Right To Bottom Left)" << TwipsRect{1200, 1320, 3015, 255};
+    QTest::newRow("opt6") << "opt6" << "Diagonal (Top Left To Bottom Right)" << TwipsRect{1200, 1560, 3015, 255};
+    QTest::newRow("opt7") << "opt7" << "Diagonal (Bottom Left To Top Right)" << TwipsRect{1200, 1800, 3015, 255};
+    QTest::newRow("opt8") << "opt8" << "Diagonal (Bottom Right To Top Left)" << TwipsRect{1200, 2040, 3015, 255};
+    QTest::newRow("Command2") << "Command2" << "Back" << TwipsRect{840, 2640, 1455, 495};
+    QTest::newRow("Command1") << "Command1" << "&OK" << TwipsRect{2400, 2640, 1455, 495};
+}
+
+void tst_frmdir::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(TwipsRect, rect);
+    TestProgram p;
+    auto& form = p.forms().get<frmDir>();
+    QCOMPARE(form.window()->windowTitle(), QStringLiteral("Choose Direction:"));
+    QCOMPARE(form.inside()->size(), (TwipsRect{0, 0, 4695, 3270}.toPixels().size()));
+    auto* control = form.inside()->findChild<QAbstractButton*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->text(), caption);
+    QCOMPARE(control->geometry(), rect.toPixels());
+}
+
+void tst_frmdir::opensWithFocusOnOkAndNoDirection()
+{
+    TestProgram p;
+    p.forms().show<frmDir>();
+    auto& form = p.forms().get<frmDir>();
+    QCOMPARE(form.window()->focusWidget(), form.Command1);
+    const QList<OptionButton*> options = form.inside()->findChildren<OptionButton*>();
+    QCOMPARE(options.size(), 8);
+    for (const OptionButton* option : options)
+        QVERIFY2(!option->isChecked(), qPrintable(option->objectName()));
+
+    QStringList order;
+    QWidget* w = form.Command1;
+    do {
+        order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != form.Command1 && w != form.window());
+    QCOMPARE(order, (QStringList{"Command1", "Command2", "opt1", "opt3", "opt5", "opt4", "opt2", "opt6", "opt7", "opt8"}));
+
+    // One group: choosing another direction clears the first.
+    form.opt5->setChecked(true);
+    form.opt2->setChecked(true);
+    QVERIFY(!form.opt5->isChecked());
+}
+
+void tst_frmdir::okOpensPickerWithoutDirection()
+{
+    TestProgram p;
+    p.forms().show<frmDir>();
+    auto& form = p.forms().get<frmDir>();
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    TestProgram::settle();
+    QVERIFY(p.forms().isVisible(QString::fromLatin1(frmOpenPicForOpt3::Name)));
+    QVERIFY(!form.isVisible());
+    QVERIFY(form.isLoaded());
+}
+
+void tst_frmdir::backKeepsChoice()
+{
+    TestProgram p;
+    p.forms().show<frmDir>();
+    auto& form = p.forms().get<frmDir>();
+    form.opt7->setChecked(true);
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+    TestProgram::settle();
+    QVERIFY(!form.isVisible());
+    QVERIFY(p.forms().isVisible(QString::fromLatin1(frmSelectPicBasedScrSaver::Name)));
+
+    p.forms().show<frmDir>();
+    QCOMPARE(&p.forms().get<frmDir>(), &form);
+    QVERIFY(form.opt7->isChecked());
+}
+
+QTEST_MAIN(tst_frmdir)
+#include "tst_frmdir.moc"
