@@ -140,19 +140,25 @@ void Form::tabOrder(std::initializer_list<QWidget*> controls)
             QWidget::setTabOrder(previous, control);
         previous = control;
     }
+    if (controls.size() > 0)
+        m_firstInTabOrder = *controls.begin();
 }
 
 void Form::focusFirstControl()
 {
     QWidget* window = m_window.get();
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (!w->isEnabled() || !w->isVisibleTo(window) || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        w->setFocus(Qt::TabFocusReason);
-        if (auto* option = qobject_cast<QRadioButton*>(w))
-            option->setChecked(true);
-        return;
-    }
+    // The focus chain is a ring whose start need not be the first of the tab order.
+    QWidget* const start = m_firstInTabOrder ? m_firstInTabOrder.data() : window->nextInFocusChain();
+    QWidget* w = start;
+    do {
+        if (w != window && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            if (auto* option = qobject_cast<QRadioButton*>(w))
+                option->setChecked(true);
+            return;
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != start);
 }
 
 QObject* Form::contextObject() const

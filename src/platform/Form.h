@@ -103,8 +103,8 @@ protected:
     // Gives the form a menu bar above its inside.
     QMenuBar* createMenuBar();
 
-    // The focus (Tab) order, first to last.
-    static void tabOrder(std::initializer_list<QWidget*> controls);
+    // The focus (Tab) order, first to last; the first is where the focus goes at the first show.
+    void tabOrder(std::initializer_list<QWidget*> controls);
     // Gives the focus to the first control in tab order that can take it; an option
     // button that takes it becomes the chosen one of its group.
     void focusFirstControl();
@@ -125,6 +125,7 @@ private:
     std::unique_ptr<FormWindow> m_window;
     QWidget* m_inside = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    QPointer<QWidget> m_firstInTabOrder;
     std::shared_ptr<void> m_alive;
     int m_heightTwips;
     bool m_shownOnce = false;
