@@ -152,6 +152,8 @@ void Form::focusFirstControl()
     QWidget* w = start;
     do {
         if (w != window && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus)) {
+            // Drawn with its focus frame from the start, so that keys are seen to go there.
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
             w->setFocus(Qt::TabFocusReason);
             if (auto* option = qobject_cast<QRadioButton*>(w))
                 option->setChecked(true);
