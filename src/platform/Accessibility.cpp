@@ -5,9 +5,9 @@
 #include "platform/StretchImage.h"
 
 #include <QAbstractButton>
-#include <QAccessibleWidget>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
