@@ -1,11 +1,13 @@
 #include "platform/Accessibility.h"
 
+#include "platform/CaptionLabel.h"
 #include "platform/FileLists.h"
 #include "platform/StretchImage.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -164,6 +166,30 @@ private:
     const QList<Placed>& m_controls;
 };
 
+// A drawn caption reads as text: its caption, as it is at the moment it is read.
+class CaptionAccessible final : public QAccessibleWidget {
+public:
+    explicit CaptionAccessible(CaptionLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return withoutAccessKey(static_cast<const CaptionLabel*>(widget())->caption());
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+// To Qt the picture and the drawn caption are bare widgets, which a screen reader passes
+// over as containers; it should meet them as a picture and as text.
+QAccessibleInterface* accessibleKind(const QString&, QObject* object)
+{
+    if (auto* image = qobject_cast<StretchImage*>(object))
+        return new QAccessibleWidget(image, QAccessible::Graphic);
+    if (auto* label = qobject_cast<CaptionLabel*>(object))
+        return new CaptionAccessible(label);
+    return nullptr;
+}
+
 } // namespace
 
 QString withoutAccessKey(const QString& caption)
@@ -183,6 +209,8 @@ QString withoutAccessKey(const QString& caption)
 
 void nameControls(QWidget* window)
 {
+    static const bool kindsKnown = (QAccessible::installFactory(accessibleKind), true);
+    Q_UNUSED(kindsKnown);
     QList<Placed> controls;
     collect(window, window, controls);
     const LabelFinder labels(controls);

@@ -1,5 +1,6 @@
 #include "platform/FileLists.h"
 
+#include "platform/Controls.h"
 #include "platform/RuntimeError.h"
 
 #include <QAbstractListModel>
@@ -453,6 +454,7 @@ DriveListBox::DriveListBox(QWidget* parent)
     m_picked = driveOf(currentFolder(), drives);
     fill(drives, m_picked);
     connect(this, &QComboBox::activated, this, &DriveListBox::picked);
+    pickWithKeys(this);
 }
 
 QString DriveListBox::Drive() const
@@ -615,6 +617,17 @@ void FileListBox::setFileName(const QString& name)
     const QModelIndex index = m_model->index(int(row), 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentIndex().isValid()) {
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        emit DblClick();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 int FileListBox::count() const

@@ -122,6 +122,10 @@ public:
 signals:
     void DblClick();
 
+protected:
+    // Enter takes the file with the focus as a double-click does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void list(const QString& path, const QString& pattern);
 

@@ -134,6 +134,13 @@ void Form::pause(const Interval& interval) const
 
 void Form::tabOrder(const QList<QWidget*>& controls)
 {
+    orderFocusChain(controls);
+    if (!controls.isEmpty())
+        m_firstInTabOrder = controls.first();
+}
+
+void Form::orderFocusChain(const QList<QWidget*>& controls)
+{
     // Qt 6.4's setTabOrder leaves some controls where they were, so each control in turn is
     // put back into its parent, which places it at the end of the window's focus chain.
     for (QWidget* control : controls) {
@@ -150,14 +157,20 @@ void Form::tabOrder(const QList<QWidget*>& controls)
 void Form::focusFirstControl()
 {
     QWidget* window = m_window.get();
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (!w->isEnabled() || !w->isVisibleTo(window) || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        w->setFocus(Qt::TabFocusReason);
-        if (auto* option = qobject_cast<QRadioButton*>(w))
-            option->setChecked(true);
-        return;
-    }
+    // The focus chain is a ring whose start need not be the first of the tab order.
+    QWidget* const start = m_firstInTabOrder ? m_firstInTabOrder.data() : window->nextInFocusChain();
+    QWidget* w = start;
+    do {
+        if (w != window && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus)) {
+            // Drawn with its focus frame from the start, so that keys are seen to go there.
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            w->setFocus(Qt::TabFocusReason);
+            if (auto* option = qobject_cast<QRadioButton*>(w))
+                option->setChecked(true);
+            return;
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != start);
 }
 
 QObject* Form::contextObject() const

@@ -99,13 +99,15 @@ public:
                          Qt::QueuedConnection);
     }
 
-    // The focus (Tab) order, first to last.
-    static void tabOrder(const QList<QWidget*>& controls);
+    // Puts the controls into the window's focus chain in this order, first to last.
+    static void orderFocusChain(const QList<QWidget*>& controls);
 
 protected:
     // Gives the form a menu bar above its inside.
     QMenuBar* createMenuBar();
 
+    // The focus (Tab) order, first to last; the first is where the focus goes at the first show.
+    void tabOrder(const QList<QWidget*>& controls);
     // Gives the focus to the first control in tab order that can take it; an option
     // button that takes it becomes the chosen one of its group.
     void focusFirstControl();
@@ -126,6 +128,7 @@ private:
     std::unique_ptr<FormWindow> m_window;
     QWidget* m_inside = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    QPointer<QWidget> m_firstInTabOrder;
     std::shared_ptr<void> m_alive;
     int m_heightTwips;
     bool m_shownOnce = false;

@@ -1,12 +1,16 @@
 """Reads a window of a running program through the accessibility bus (AT-SPI) and reports
-every control in it that has no accessible name.
+every control in it that has no accessible name, and every expected control it lacks.
 
-usage: /usr/bin/python3 atspi_names.py APPLICATION TITLE
+usage: /usr/bin/python3 atspi_names.py APPLICATION TITLE [ROLE=NAME...]
 
-Waits until APPLICATION shows a window titled TITLE, then prints that window's tree. Ends
-with 0 when every control is named, 1 when some are not, 2 when the window never shows and
-77 when no accessibility bus answers.
+Waits until APPLICATION shows a window titled TITLE, then prints that window's tree. Each
+ROLE=NAME asks for one more control of that role and name (give a pair twice for two
+controls), as a screen reader would announce it: "text=What to say:"; a control labelled by
+a label is announced by the label's name, and NAME may hold the wildcards * and ?. Ends with 0 when every
+control is named and every expected one is there, 1 when not, 2 when the window never shows
+and 77 when no accessibility bus answers.
 """
+import fnmatch
 import sys
 import time
 
@@ -39,10 +43,30 @@ def find_window(desktop, application, title):
     return None
 
 
-def walk(node, depth, lines, unnamed):
+def labels_of(node):
+    """The names of the labels that label a node."""
+    names = []
+    try:
+        relations = node.getRelationSet()
+    except Exception:
+        return names
+    for relation in relations:
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            for i in range(relation.getNTargets()):
+                target = relation.getTarget(i)
+                if target is not None and target.name:
+                    names.append(target.name)
+    return names
+
+
+def walk(node, depth, lines, unnamed, found):
     role = node.getRoleName()
-    name = node.name
-    lines.append("%s%s %r" % ("  " * depth, role, name))
+    labels = labels_of(node)
+    # A drop-down list's own name is the item it shows; a screen reader names it by its label.
+    name = labels[0] if labels and (role == "combo box" or not node.name) else node.name
+    lines.append("%s%s %r%s" % ("  " * depth, role, node.name,
+                                " labelled by %r" % labels[0] if labels else ""))
+    found.append("%s=%s" % (role, name))
     if depth > 0 and role not in SILENT and not name:
         unnamed.append("%s at depth %d (index %d)" % (role, depth, node.getIndexInParent()))
     if role in COMPOUND:
@@ -50,14 +74,14 @@ def walk(node, depth, lines, unnamed):
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
-            walk(child, depth + 1, lines, unnamed)
+            walk(child, depth + 1, lines, unnamed, found)
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3 or any("=" not in pair for pair in sys.argv[3:]):
         print(__doc__)
         return 2
-    application, title = sys.argv[1], sys.argv[2]
+    application, title, expected = sys.argv[1], sys.argv[2], sys.argv[3:]
     try:
         desktop = pyatspi.Registry.getDesktop(0)
         desktop.childCount
@@ -72,12 +96,21 @@ def main():
     if window is None:
         print("no window %r of %r on the accessibility bus" % (title, application))
         return 2
-    lines, unnamed = [], []
-    walk(window, 0, lines, unnamed)
+    lines, unnamed, found = [], [], []
+    walk(window, 0, lines, unnamed, found)
+    missing = []
+    for pattern in expected:
+        match = next((pair for pair in found if fnmatch.fnmatchcase(pair, pattern)), None)
+        if match is None:
+            missing.append(pattern)
+        else:
+            found.remove(match)
     print("\n".join(lines))
     for entry in unnamed:
         print("UNNAMED: " + entry)
-    return 1 if unnamed else 0
+    for pair in missing:
+        print("MISSING: " + pair)
+    return 1 if unnamed or missing else 0
 
 
 if __name__ == "__main__":

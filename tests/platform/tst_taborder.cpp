@@ -31,7 +31,7 @@ private slots:
         QList<QWidget*> wanted;
         for (int i : order)
             wanted << made[i];
-        Form::tabOrder(wanted);
+        Form::orderFocusChain(wanted);
         QList<QWidget*> chain;
         QWidget* w = wanted.front();
         for (int i = 0; i < 4; ++i, w = w->nextInFocusChain())

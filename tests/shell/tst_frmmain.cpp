@@ -173,13 +173,17 @@ private slots:
         QFETCH(bool, closeBox);
         TestProgram p;
         QSignalSpy ended(&p.forms(), &FormRegistry::ended);
-        for (const QString& name : AllForms)
-            p.forms().load(name);
         auto& main = p.forms().get<frmMain>();
-        if (closeBox)
-            main.window()->close();
-        else
-            main.mnuExit->trigger();
+        // Leave from inside the slide show's first pause, with every other form loaded too.
+        QTimer::singleShot(0, &p.forms(), [&] {
+            for (const QString& name : AllForms)
+                p.forms().load(name);
+            if (closeBox)
+                main.window()->close();
+            else
+                main.mnuExit->trigger();
+        });
+        p.forms().load(QStringLiteral("frmOpt2Final")); // its Load runs the whole show
         TestProgram::settle();
         QCOMPARE(ended.count(), 1);
         for (const QString& name : AllForms)

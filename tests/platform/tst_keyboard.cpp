@@ -1,0 +1,429 @@
+#include "platform/Controls.h"
+#include "platform/FileLists.h"
+#include "platform/FormRegistry.h"
+#include "platform/FormWindow.h"
+#include "platform/OptionButton.h"
+#include "platform/Picture.h"
+#include "platform/StretchImage.h"
+#include "setup/frmOpenPicForOpt1.h"
+#include "setup/frmSelectPicBasedScrSaver.h"
+#include "shell/frmMain.h"
+#include "shows/frmOpt1Final.h"
+#include "text/frmST.h"
+#include "support/PictureFolder.h"
+#include "support/TestServices.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Glimmerwick;
+using Glimmerwick::Testing::PictureFolder;
+using Glimmerwick::Testing::TestProgram;
+
+namespace {
+
+// A small form with one control of each kind that takes keys, in a tab order that differs
+// from the order they were made in.
+class frmKeys final : public Form {
+public:
+    static constexpr const char* Name = "frmKeys";
+
+    explicit frmKeys(FormRegistry& forms)
+        : Form(forms, Name, design())
+    {
+        Combo1 = makePickList(inside(), "Combo1", {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                              {120, 120, 1500, 315});
+        File1 = new FileListBox(inside(), QStringLiteral("*.bmp*"));
+        File1->setObjectName(QStringLiteral("File1"));
+        place(File1, {120, 600, 2000, 1500});
+        Text1 = makeTextBox(inside(), "Text1", {2400, 120, 1500, 285});
+        Command2 = makeButton(inside(), "Command2", QStringLiteral("Cancel"), {2400, 1200, 1200, 375});
+        Command1 = makeButton(inside(), "Command1", QStringLiteral("&OK"), {2400, 1700, 1200, 375});
+        tabOrder({Command1, File1, Text1, Combo1, Command2});
+
+        on(Command1, &QPushButton::clicked, &frmKeys::Command1_Click);
+        on(File1, &FileListBox::DblClick, &frmKeys::File1_DblClick);
+    }
+
+    void Command1_Click() { okFileNames.append(File1->FileName()); }
+    void File1_DblClick() { Command1_Click(); }
+
+    QComboBox* Combo1;
+    FileListBox* File1;
+    QLineEdit* Text1;
+    QPushButton* Command2;
+    QPushButton* Command1;
+    QStringList okFileNames; // FileName at each run of OK
+
+private:
+    static FormDesign design()
+    {
+        FormDesign d;
+        d.caption = QStringLiteral("Keys");
+        d.width = 4200;
+        d.height = 2400;
+        return d;
+    }
+};
+
+const QStringList AllForms = {
+    "frmMain",    "frmSBI",  "frmSelectPicBasedScrSaver", "frmOpenPicForOpt1", "frmDir",
+    "frmOpenPicForOpt3", "frmHMHL", "frmOpenPicsForOpt2", "frmST", "frmOpt1Final",
+    "frmopt3final", "frmOpt2Final", "frmOpt4Final", "frmKeys",
+};
+
+QStringList visibleForms(FormRegistry& forms)
+{
+    QStringList visible;
+    for (const QString& name : AllForms)
+        if (forms.isVisible(name))
+            visible.append(name);
+    return visible;
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+// Shows a form in place of the main window and waits until it takes keys; types `text`
+// into frmST's text box first, as the options wait for it.
+Form& open(TestProgram& p, const QString& name, const QString& text = {})
+{
+    p.forms().add<frmKeys>();
+    Form& form = p.forms().reference(name);
+    p.forms().show(name);
+    if (name != QLatin1String("frmMain"))
+        p.forms().hide<frmMain>();
+    form.window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.window()))
+        qWarning("window %s never became active", qPrintable(name));
+    if (!text.isEmpty()) {
+        QTest::keyClicks(focused(), text);
+        TestProgram::settle();
+    }
+    return form;
+}
+
+// Presses a key where the window system would deliver it: the open popup's focus, else
+// the focus, else the active window.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = focused() ? focused() : QApplication::activeWindow();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        target = popup->focusWidget() ? popup->focusWidget() : popup;
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    TestProgram::settle();
+}
+
+// A picture folder with a.bmp at the top and b.bmp in the subfolder Sub; the lists start there.
+class StartFolder {
+public:
+    StartFolder() : m_previous(QDir::currentPath())
+    {
+        pictures.writePicture(QStringLiteral("a.bmp"), {8, 8}, Qt::red);
+        pictures.writePicture(QStringLiteral("b.bmp"), {8, 8}, Qt::green);
+        pictures.makeFolder(QStringLiteral("Sub"));
+        pictures.writePicture(QStringLiteral("Sub/c.bmp"), {8, 8}, Qt::blue);
+        QDir::setCurrent(pictures.path());
+    }
+    ~StartFolder() { QDir::setCurrent(m_previous); }
+
+    PictureFolder pictures;
+
+private:
+    QString m_previous;
+};
+
+} // namespace
+
+class tst_keyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
+    void tabWalksTheOrder_data();
+    void tabWalksTheOrder();
+    void accessKeys_data();
+    void accessKeys();
+    void arrowsMoveTheChoiceOfOptions();
+    void spacePressesTheFocusedButton_data();
+    void spacePressesTheFocusedButton();
+    void enterOpensAFolderAndTakesAFile();
+    void enterInTheFileListRunsTheDoubleClick();
+    void pickListsTakeEnterAndSpace_data();
+    void pickListsTakeEnterAndSpace();
+    void mainMenuFromKeys_data();
+    void mainMenuFromKeys();
+};
+
+void tst_keyboard::tabWalksTheOrder_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("order"); // from the control that has the focus at the first show
+
+    QTest::newRow("small form") << "frmKeys" << ""
+                                << QStringList{"Command1", "File1", "Text1", "Combo1", "Command2"};
+    // The option buttons are one stop, at the chosen one.
+    QTest::newRow("type chooser") << "frmSelectPicBasedScrSaver" << ""
+                                  << QStringList{"Option1", "Command1", "Command2"};
+    QTest::newRow("still picker") << "frmOpenPicForOpt1" << ""
+                                  << QStringList{"Drive1", "Dir1", "File1", "Command1", "Command2"};
+    QTest::newRow("text setup, no text") << "frmST" << "" << QStringList{"Text1", "Command4"};
+    QTest::newRow("text setup, with text")
+        << "frmST" << "Hello" << QStringList{"Text1", "Command1", "Command2", "Command3", "Command4", "Text2"};
+}
+
+void tst_keyboard::tabWalksTheOrder()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, text);
+    QFETCH(QStringList, order);
+    TestProgram p;
+    open(p, form, text);
+
+    QStringList forward{focused()->objectName()};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        press(Qt::Key_Tab);
+        forward.append(focused()->objectName());
+    }
+    QCOMPARE(forward, order + QStringList{order.first()});
+
+    QStringList backward{focused()->objectName()};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(focused()->objectName());
+    }
+    QCOMPARE(backward, forward);
+}
+
+void tst_keyboard::accessKeys_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("file"); // selected in File1 first
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("visible");
+
+    QTest::newRow("chooser, Alt+O") << "frmSelectPicBasedScrSaver" << "" << "" << int(Qt::Key_O)
+                                    << QStringList{"frmOpenPicForOpt1"};
+    QTest::newRow("still picker, Alt+A") << "frmOpenPicForOpt1" << "" << "b.bmp" << int(Qt::Key_A)
+                                         << QStringList{"frmOpt1Final"};
+    QTest::newRow("text setup, Alt+O") << "frmST" << "Hello" << "" << int(Qt::Key_O)
+                                       << QStringList{"frmOpt4Final"};
+    QTest::newRow("text setup, Alt+O while OK is off") << "frmST" << "" << "" << int(Qt::Key_O)
+                                                       << QStringList{"frmST"};
+    QTest::newRow("no such key") << "frmSelectPicBasedScrSaver" << "" << "" << int(Qt::Key_X)
+                                 << QStringList{"frmSelectPicBasedScrSaver"};
+}
+
+void tst_keyboard::accessKeys()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QFETCH(int, key);
+    QFETCH(QStringList, visible);
+    StartFolder start;
+    TestProgram p;
+    Form& shown = open(p, form, text);
+    if (!file.isEmpty())
+        shown.window()->findChild<FileListBox*>(QStringLiteral("File1"))->setFileName(file);
+
+    press(key, Qt::AltModifier);
+    QTRY_COMPARE(visibleForms(p.forms()), visible); // an access key presses with a short animation
+    QVERIFY(p.boxes.shown.isEmpty());
+}
+
+void tst_keyboard::arrowsMoveTheChoiceOfOptions()
+{
+    TestProgram p;
+    auto& chooser = static_cast<frmSelectPicBasedScrSaver&>(open(p, frmSelectPicBasedScrSaver::Name));
+    const QList<OptionButton*> options{chooser.Option1, chooser.Option2, chooser.Option3};
+    const auto chosen = [&] {
+        QList<OptionButton*> on;
+        for (OptionButton* option : options)
+            if (option->isChecked())
+                on.append(option);
+        return on;
+    };
+    QCOMPARE(chosen(), QList<OptionButton*>{chooser.Option1});
+
+    press(Qt::Key_Down);
+    QCOMPARE(chosen(), QList<OptionButton*>{chooser.Option2});
+    QCOMPARE(focused(), chooser.Option2);
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    QCOMPARE(chosen(), QList<OptionButton*>{chooser.Option2});
+    press(Qt::Key_Space); // pressing the chosen one keeps it chosen
+    QCOMPARE(chosen(), QList<OptionButton*>{chooser.Option2});
+
+    // Tab leaves the group at the chosen option and comes back to it.
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), chooser.Command1);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focused(), chooser.Option2);
+    QCOMPARE(chosen(), QList<OptionButton*>{chooser.Option2});
+}
+
+void tst_keyboard::spacePressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tabs"); // from the first control to the button
+    QTest::addColumn<QStringList>("visible");
+    QTest::addColumn<int>("colourDialogs");
+
+    QTest::newRow("chooser, Cancel") << "frmSelectPicBasedScrSaver" << "" << 2 << QStringList{"frmMain"} << 0;
+    QTest::newRow("text setup, Change") << "frmST" << "Hello" << 1 << QStringList{"frmST"} << 1;
+    QTest::newRow("text setup, Back") << "frmST" << "" << 1 << QStringList{"frmMain"} << 0;
+}
+
+void tst_keyboard::spacePressesTheFocusedButton()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, text);
+    QFETCH(int, tabs);
+    QFETCH(QStringList, visible);
+    QFETCH(int, colourDialogs);
+    TestProgram p;
+    open(p, form, text);
+    for (int i = 0; i < tabs; ++i)
+        press(Qt::Key_Tab);
+    QVERIFY(qobject_cast<QPushButton*>(focused()));
+
+    press(Qt::Key_Space);
+    QTRY_COMPARE(visibleForms(p.forms()), visible);
+    QCOMPARE(p.colors.opened, colourDialogs);
+}
+
+void tst_keyboard::enterOpensAFolderAndTakesAFile()
+{
+    StartFolder start;
+    TestProgram p;
+    auto& picker = static_cast<frmOpenPicForOpt1&>(open(p, frmOpenPicForOpt1::Name));
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), picker.Dir1);
+
+    // The open folder has the focus; its one subfolder is the next row.
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QCOMPARE(picker.Dir1->Path(), start.pictures.filePath(QStringLiteral("Sub")));
+    QCOMPARE(picker.File1->Path(), picker.Dir1->Path());
+    QCOMPARE(picker.File1->count(), 1);
+
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), picker.File1);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QCOMPARE(visibleForms(p.forms()), QStringList{"frmOpt1Final"});
+    QCOMPARE(picker.File1->FileName(), QStringLiteral("c.bmp"));
+    QVERIFY(!p.forms().get<frmOpt1Final>().Image1->picture().isNull());
+    QVERIFY(p.boxes.shown.isEmpty());
+}
+
+void tst_keyboard::enterInTheFileListRunsTheDoubleClick()
+{
+    StartFolder start;
+    TestProgram p;
+    auto& form = static_cast<frmKeys&>(open(p, frmKeys::Name));
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), form.File1);
+
+    // Tabbing in marks the first file without selecting it: Enter takes that one.
+    press(Qt::Key_Return);
+    QCOMPARE(form.okFileNames, QStringList{"a.bmp"});
+    press(Qt::Key_Down);
+    QCOMPARE(form.okFileNames, QStringList{"a.bmp"}); // moving alone takes nothing
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(form.okFileNames, (QStringList{"a.bmp", "b.bmp"}));
+
+    // A folder with no matching file: Enter has nothing to take.
+    form.File1->setPath(start.pictures.filePath(QStringLiteral("Sub")));
+    form.File1->setPattern(QStringLiteral("*.gif*"));
+    press(Qt::Key_Return);
+    QCOMPARE(form.okFileNames.size(), 2);
+}
+
+void tst_keyboard::pickListsTakeEnterAndSpace_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("openKey");
+    QTest::addColumn<int>("pickKey");
+    QTest::addColumn<int>("downs"); // arrow presses in the open list
+
+    QTest::newRow("pick list, Enter, Enter") << "frmKeys" << "Combo1" << int(Qt::Key_Return) << int(Qt::Key_Return) << 2;
+    QTest::newRow("pick list, Space, Space") << "frmKeys" << "Combo1" << int(Qt::Key_Space) << int(Qt::Key_Space) << 1;
+    QTest::newRow("pick list, Enter, Space") << "frmKeys" << "Combo1" << int(Qt::Key_Return) << int(Qt::Key_Space) << 0;
+    QTest::newRow("drive list, Enter, Enter") << "frmOpenPicForOpt1" << "Drive1" << int(Qt::Key_Return)
+                                              << int(Qt::Key_Return) << 0;
+}
+
+void tst_keyboard::pickListsTakeEnterAndSpace()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, list);
+    QFETCH(int, openKey);
+    QFETCH(int, pickKey);
+    QFETCH(int, downs);
+    TestProgram p;
+    Form& shown = open(p, form);
+    auto* combo = shown.window()->findChild<QComboBox*>(list);
+    combo->setFocus(Qt::TabFocusReason);
+    QSignalSpy picks(combo, &QComboBox::activated);
+
+    press(openKey);
+    QTRY_VERIFY(combo->view()->isVisible());
+    for (int i = 0; i < downs; ++i)
+        press(Qt::Key_Down);
+    const int highlighted = combo->view()->currentIndex().row();
+    QVERIFY(highlighted >= 0);
+    press(pickKey);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(picks.size(), 1);
+    QCOMPARE(combo->currentIndex(), highlighted);
+    QCOMPARE(focused(), combo);
+    QCOMPARE(visibleForms(p.forms()), QStringList{form});
+}
+
+void tst_keyboard::mainMenuFromKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // after Alt+F
+    QTest::addColumn<QStringList>("visible");
+
+    QTest::newRow("New, Picture-Based Screen Saver")
+        << QList<int>{Qt::Key_Right, Qt::Key_Return} << QStringList{"frmSelectPicBasedScrSaver"};
+    QTest::newRow("New, Text-Based Screen Saver")
+        << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Return} << QStringList{"frmMain", "frmST"};
+    QTest::newRow("About") << QList<int>{Qt::Key_A} << QStringList{"frmSBI"};
+    QTest::newRow("Exit") << QList<int>{Qt::Key_E} << QStringList{};
+}
+
+void tst_keyboard::mainMenuFromKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, visible);
+    TestProgram p;
+    open(p, frmMain::Name);
+
+    press(Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    for (const int key : keys)
+        press(key);
+    QTRY_COMPARE(visibleForms(p.forms()), visible);
+    QCOMPARE(p.forms().hasEnded(), visible.isEmpty());
+}
+
+QTEST_MAIN(tst_keyboard)
+#include "tst_keyboard.moc"
