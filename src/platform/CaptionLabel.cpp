@@ -78,14 +78,13 @@ void CaptionLabel::paintEvent(QPaintEvent*)
 
 void CaptionLabel::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
     event->accept();
 }
 
 void CaptionLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
+    const bool click = m_click.release(event, this);
     event->accept();
     if (click)
         emit clicked();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ClickTracker.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -32,7 +34,7 @@ protected:
 private:
     QString m_caption;
     QColor m_foreColor = Qt::black;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
 
 } // namespace Glimmerwick

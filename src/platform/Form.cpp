@@ -53,6 +53,7 @@ Form::Form(FormRegistry& forms, const char* name, FormDesign design)
     window->setWindowFlags(windowFlags(m_design));
     window->setWindowTitle(m_design.caption);
     window->setBackColor(m_design.backColor);
+    window->setMinimizable(m_design.controlBox && m_design.minButton);
     if (m_design.maximized)
         window->setGeometry(screenGeometry());
     else

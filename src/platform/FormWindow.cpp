@@ -30,6 +30,18 @@ void FormWindow::paintEvent(QPaintEvent* event)
     painter.fillRect(rect(), m_backColor);
 }
 
+void FormWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_minimizable || !(windowState() & Qt::WindowMinimized))
+        return;
+    // A form without a minimise box stays on screen: the user leaves it only by its buttons.
+    QTimer::singleShot(0, this, [this] {
+        if (windowState() & Qt::WindowMinimized)
+            showNormal();
+    });
+}
+
 void FormWindow::closeEvent(QCloseEvent* event)
 {
     // The form decides; the window is only ever closed by unloading its form.
@@ -39,13 +51,12 @@ void FormWindow::closeEvent(QCloseEvent* event)
 
 void FormWindow::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
+    const bool click = m_click.release(event, this);
     if (click)
         emit clicked();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ClickTracker.h"
+
 #include <QWidget>
 #include <optional>
 
@@ -17,6 +19,9 @@ public:
     void setBackColor(const QColor& colour);
     QColor backColor() const { return m_backColor; }
 
+    // Whether the user may minimise the window; a window manager may offer it regardless.
+    void setMinimizable(bool minimizable) { m_minimizable = minimizable; }
+
     // Where the window stands when the user may not move it.
     void pinAt(const QPoint& position);
 
@@ -30,11 +35,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool m_movable;
+    bool m_minimizable = false;
     QColor m_backColor;
-    bool m_pressed = false;
+    ClickTracker m_click;
     std::optional<QPoint> m_pinned;
 };
 

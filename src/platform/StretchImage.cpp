@@ -42,13 +42,12 @@ void StretchImage::paintEvent(QPaintEvent*)
 
 void StretchImage::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_click.press(event);
 }
 
 void StretchImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
+    const bool click = m_click.release(event, this);
     if (click)
         emit clicked();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ClickTracker.h"
+
 #include "platform/Picture.h"
 
 #include <QImage>
@@ -33,7 +35,7 @@ private:
     Picture m_picture;
     QImage m_rendering;
     QSize m_renderedSize;  // the size m_rendering was made for; invalid when none is made
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
 
 } // namespace Glimmerwick

@@ -138,9 +138,9 @@ void frmopt3final::reportLoadFailure()
     // The pointer is drawn while the box waits for OK and hidden again over the black screen.
     ShowCursor(true);
     MsgBox(LoadFailedMessage, MsgBoxStyle::Critical, QStringLiteral("Error:"));
-    ShowCursor(false);
     if (!isLoaded())
         return;
+    ShowCursor(false);
     forms().hide<frmopt3final>();
     forms().show<frmOpenPicForOpt3>();
 }

@@ -72,10 +72,12 @@ wait_pointer shown
 click_control "$text" 2280 4440 1455 375 # Back
 expect_visible "$MAIN"
 
-# Type chooser: Cancel, then the still picture.
+# Type chooser: it cannot be minimised away; Cancel, then the still picture.
 menu_new 1
 expect_visible "$CHOOSER"
 chooser=$(wait_window "$CHOOSER")
+xdotool windowminimize "$chooser"
+expect_visible "$CHOOSER"
 click_control "$chooser" 240 2520 1455 375 # Cancel
 expect_visible "$MAIN"
 menu_new 1
