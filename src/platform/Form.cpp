@@ -38,6 +38,19 @@ QRect screenGeometry()
 
 } // namespace
 
+FormDesign showDesign(int width, int height)
+{
+    FormDesign d;
+    d.caption = QStringLiteral("Form1");
+    d.width = width;
+    d.height = height;
+    d.border = BorderStyle::None;
+    d.maximized = true;
+    d.showInTaskbar = false;
+    d.backColor = Qt::black;
+    return d;
+}
+
 Form::Form(FormRegistry& forms, const char* name, FormDesign design)
     : m_forms(forms),
       m_name(QString::fromLatin1(name)),

@@ -40,6 +40,10 @@ struct FormDesign {
     QColor backColor;           // invalid: the platform's default
 };
 
+// A show form: black, borderless, covering the whole screen, not in the taskbar, with the
+// given design inside size in twips.
+FormDesign showDesign(int width, int height);
+
 // One loaded instance of a form: its window, its controls and its handlers. The registry
 // makes a fresh instance at every load. Unloading destroys the window and its controls at
 // once; the instance object itself lives on while one of its handlers is still running, and

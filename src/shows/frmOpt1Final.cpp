@@ -7,25 +7,8 @@
 
 namespace Glimmerwick {
 
-namespace {
-
-FormDesign makeDesign()
-{
-    FormDesign d;
-    d.caption = QStringLiteral("Form1");
-    d.width = 12000;
-    d.height = 9000;
-    d.border = BorderStyle::None;
-    d.maximized = true;
-    d.showInTaskbar = false;
-    d.backColor = Qt::black;
-    return d;
-}
-
-} // namespace
-
 frmOpt1Final::frmOpt1Final(FormRegistry& forms)
-    : Form(forms, Name, makeDesign())
+    : Form(forms, Name, showDesign(12000, 9000))
 {
     Image1 = new StretchImage(inside());
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -15,19 +15,6 @@ namespace Glimmerwick {
 
 namespace {
 
-FormDesign makeDesign()
-{
-    FormDesign d;
-    d.caption = QStringLiteral("Form1");
-    d.width = 12000;
-    d.height = 9000;
-    d.border = BorderStyle::None;
-    d.maximized = true;
-    d.showInTaskbar = false;
-    d.backColor = Qt::black;
-    return d;
-}
-
 // The delay as picked; a list reset while the picture list stayed open leaves it empty, and
 // a wait of nothing would never let the user click the show away.
 Interval delayFrom(const QString& picked)
@@ -38,7 +25,7 @@ Interval delayFrom(const QString& picked)
 } // namespace
 
 frmOpt2Final::frmOpt2Final(FormRegistry& forms)
-    : Form(forms, Name, makeDesign())
+    : Form(forms, Name, showDesign(12000, 9000))
 {
     Image1 = new StretchImage(inside());
     Image1->setObjectName(QStringLiteral("Image1"));

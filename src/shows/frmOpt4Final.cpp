@@ -14,15 +14,8 @@ namespace {
 
 FormDesign makeDesign()
 {
-    FormDesign d;
-    d.caption = QStringLiteral("Form1");
-    d.width = 11745;
-    d.height = 9000;
-    d.border = BorderStyle::None;
-    d.maximized = true;
-    d.showInTaskbar = false;
-    d.centred = false;
-    d.backColor = Qt::black;
+    FormDesign d = showDesign(11745, 9000);
+    d.centred = false; // placed by the window system, unlike the other shows
     return d;
 }
 

@@ -15,19 +15,6 @@ namespace Glimmerwick {
 
 namespace {
 
-FormDesign makeDesign()
-{
-    FormDesign d;
-    d.caption = QStringLiteral("Form1");
-    d.width = 12000;
-    d.height = 9000;
-    d.border = BorderStyle::None;
-    d.maximized = true;
-    d.showInTaskbar = false;
-    d.backColor = Qt::black;
-    return d;
-}
-
 using Test = Direction::Test;
 using LeftReset = Direction::LeftReset;
 
@@ -83,7 +70,7 @@ const QString frmopt3final::LoadFailedMessage = QStringLiteral(
     "in a folder.  This may have caused the error, and if not, then I don't know what to tell you!");
 
 frmopt3final::frmopt3final(FormRegistry& forms)
-    : Form(forms, Name, makeDesign())
+    : Form(forms, Name, showDesign(12000, 9000))
 {
     Frame1 = new QWidget(inside());
     Frame1->setObjectName(QStringLiteral("Frame1"));
