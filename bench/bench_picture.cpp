@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -159,6 +160,19 @@ void FullDecodeThenSmoothScale(benchmark::State& state)
     }
 }
 
+// The cheapest decode libjpeg offers: an eighth of the size, where only each block's average
+// is kept, though every code of the file is still read. No way of showing the photo is faster.
+void DecodeAtOneEighth(benchmark::State& state)
+{
+    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        QImageReader reader(path, "jpeg");
+        reader.setScaledSize(QSize(int(state.range(0)) / 8, int(state.range(1)) / 8));
+        const QImage shown = reader.read();
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+
 // vipsthumbnail makes the same 801 x 601 picture, written in vips's own raw format.
 void Vipsthumbnail(benchmark::State& state)
 {
@@ -199,6 +213,9 @@ long statusKilobytes(const char* field)
 void PeakMemory(benchmark::State& state)
 {
     const QString path = photo(int(state.range(0)), int(state.range(1)));
+    // Large blocks straight from the system and back, so that the peak is that of one show.
+    // Only here: the timed benchmarks run with the allocator as the program has it.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     for (auto _ : state) {
         malloc_trim(0);  // hands freed memory back, so that the baseline holds none of it
         std::ofstream("/proc/self/clear_refs") << "5";  // resets the high-water mark
@@ -222,10 +239,11 @@ void ShowMetafile(benchmark::State& state)
 
 BENCHMARK(ShowPhoto)->Name("ShowPhoto/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FullDecodeThenSmoothScale)->Name("FullDecodeThenSmoothScale/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DecodeAtOneEighth)->Name("DecodeAtOneEighth/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Vipsthumbnail)->Name("Vipsthumbnail/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShowPhoto)->Name("ShowPhoto/12000x8000")->Args({12000, 8000})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PeakMemory)->Name("PeakMemory/6000x4000")->Args({6000, 4000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShowMetafile)->Name("ShowMetafile/2048x2048")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeakMemory)->Name("PeakMemory/6000x4000")->Args({6000, 4000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps each benchmark's time so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -249,8 +267,6 @@ public:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Large blocks straight from the system and back, so the peak memory is that of one show.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -260,6 +276,9 @@ int main(int argc, char** argv)
     if (ours > 0 && t.count("FullDecodeThenSmoothScale/6000x4000"))
         std::printf("6000x4000 at 801x601: full decode and smooth scale takes %.2f times as long (want at least 4)\n",
                     t["FullDecodeThenSmoothScale/6000x4000"] / ours);
+    if (t.count("DecodeAtOneEighth/6000x4000") && t.count("FullDecodeThenSmoothScale/6000x4000"))
+        std::printf("6000x4000: full decode and smooth scale takes %.2f times as long as libjpeg's cheapest decode (1/8 size)\n",
+                    t["FullDecodeThenSmoothScale/6000x4000"] / t["DecodeAtOneEighth/6000x4000"]);
     if (ours > 0 && t.count("Vipsthumbnail/6000x4000"))
         std::printf("6000x4000 at 801x601: %.2f times vipsthumbnail's time (want at most 1.5)\n", ours / t["Vipsthumbnail/6000x4000"]);
     if (t.count("ShowPhoto/12000x8000"))

@@ -143,24 +143,29 @@ QString tooLarge(const QString& shown, const QSize& size)
 }
 
 // Walks a JPEG's markers to its end-of-image marker, skipping over the compressed data:
-// cheap next to decoding, and it catches a file cut short. Reads the whole file.
+// cheap next to decoding, and it catches a file cut short. Reads the whole file, in large
+// reads into one buffer.
 bool jpegIsComplete(QIODevice& device)
 {
-    constexpr qint64 Chunk = 256 * 1024;
-    QByteArray buffer;
-    qsizetype pos = 0;
+    // Larger than any marker segment, so that a segment always fits.
+    constexpr qsizetype Chunk = 256 * 1024;
+    QByteArray storage(Chunk, Qt::Uninitialized);
+    char* const buffer = storage.data();
+    qsizetype pos = 0, end = 0;
     bool atEnd = false;
-    // Makes at least `n` bytes available at `pos`.
+    // Makes at least `n` bytes available at `pos`; the unread bytes move to the front first.
     auto need = [&](qsizetype n) {
-        while (buffer.size() - pos < n && !atEnd) {
-            buffer.remove(0, pos);
+        while (end - pos < n && !atEnd) {
+            std::memmove(buffer, buffer + pos, size_t(end - pos));
+            end -= pos;
             pos = 0;
-            const QByteArray more = device.read(Chunk);
-            if (more.isEmpty())
+            const qint64 got = device.read(buffer + end, Chunk - end);
+            if (got <= 0)
                 atEnd = true;
-            buffer += more;
+            else
+                end += got;
         }
-        return buffer.size() - pos >= n;
+        return end - pos >= n;
     };
     if (!need(2) || quint8(buffer[pos]) != 0xFF || quint8(buffer[pos + 1]) != 0xD8)
         return false;
@@ -183,7 +188,7 @@ bool jpegIsComplete(QIODevice& device)
             continue;
         if (!need(2))
             return false;
-        const quint16 length = qFromBigEndian<quint16>(buffer.constData() + pos);
+        const quint16 length = qFromBigEndian<quint16>(buffer + pos);
         if (length < 2)
             return false;
         if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
@@ -200,13 +205,12 @@ bool jpegIsComplete(QIODevice& device)
         for (;;) {
             if (!need(2))
                 return false;
-            const char* from = buffer.constData() + pos;
-            const void* ff = std::memchr(from, 0xFF, size_t(buffer.size() - pos - 1));
+            const void* ff = std::memchr(buffer + pos, 0xFF, size_t(end - pos - 1));
             if (!ff) {
-                pos = buffer.size() - 1;
+                pos = end - 1;
                 continue;
             }
-            pos = static_cast<const char*>(ff) - buffer.constData();
+            pos = static_cast<const char*>(ff) - buffer;
             const quint8 next = quint8(buffer[pos + 1]);
             if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
                 pos += next == 0xFF ? 1 : 2;
