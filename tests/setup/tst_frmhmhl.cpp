@@ -2,6 +2,7 @@
 #include "setup/frmHMHL.h"
 #include "setup/frmOpenPicsForOpt2.h"
 #include "setup/frmSelectPicBasedScrSaver.h"
+#include "support/LayoutCheck.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -72,20 +73,7 @@ void tst_frmHMHL::layout()
     QCOMPARE(f.window()->windowTitle(), QStringLiteral("Choose:"));
     QCOMPARE(f.inside()->size(), QSize(toPixels(4680), toPixels(2850)));
     QCOMPARE(f.Height(), 2850 + 375);
-    auto* widget = f.inside()->findChild<QWidget*>(control);
-    QVERIFY(widget);
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        QCOMPARE(label->text(), caption);
-        // A caption wider than its box in the substitute font may run past it, on one line.
-        const QRect box = rect.toPixels();
-        QCOMPARE(label->pos(), box.topLeft());
-        QCOMPARE(label->height(), box.height());
-        QCOMPARE(label->width(), std::max(box.width(), label->wordWrap() ? 0 : label->sizeHint().width()));
-    } else {
-        QCOMPARE(widget->geometry(), rect.toPixels());
-    }
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        QCOMPARE(button->text(), caption);
+    checkPlaced(f.inside()->findChild<QWidget*>(control), rect, caption);
 }
 
 void tst_frmHMHL::listsAndFocus()

@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 #include "shows/frmOpt2Final.h"
 #include "support/PictureFolder.h"
+#include "support/LayoutCheck.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -127,22 +128,8 @@ void tst_frmOpenPicsForOpt2::layout()
     auto& f = p.forms().get<frmOpenPicsForOpt2>();
     QCOMPARE(f.window()->windowTitle(), QStringLiteral("Open Pictures:"));
     QCOMPARE(f.inside()->width(), toPixels(7410));
-    auto* widget = f.inside()->findChild<QWidget*>(control);
-    QVERIFY(widget);
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        QCOMPARE(label->text(), caption);
-        // A caption wider than its box in the substitute font may run past it, on one line.
-        const QRect box = rect.toPixels();
-        QCOMPARE(label->pos(), box.topLeft());
-        QCOMPARE(label->height(), box.height());
-        QCOMPARE(label->width(), std::max(box.width(), label->wordWrap() ? 0 : label->sizeHint().width()));
-    } else {
-        QCOMPARE(widget->geometry(), rect.toPixels());
-    }
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        QCOMPARE(button->text(), caption);
-    if (auto* frame = qobject_cast<QGroupBox*>(widget))
-        QCOMPARE(frame->title(), caption);
+    const QWidget* widget = f.inside()->findChild<QWidget*>(control);
+    checkPlaced(widget, rect, caption);
     if (control == QLatin1String("Image1"))
         QCOMPARE(widget->parentWidget(), f.Frame1);
 }

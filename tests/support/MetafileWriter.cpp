@@ -1,23 +1,13 @@
 #include "support/MetafileWriter.h"
 
+#include "support/LittleEndian.h"
+
 #include <QBuffer>
 #include <QtEndian>
 
 namespace Glimmerwick::Testing {
 
 namespace {
-
-void put16(QByteArray& out, quint16 v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char(v >> 8));
-}
-
-void put32(QByteArray& out, quint32 v)
-{
-    put16(out, quint16(v & 0xFFFF));
-    put16(out, quint16(v >> 16));
-}
 
 quint16 s16(int v)
 {

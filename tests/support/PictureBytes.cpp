@@ -1,5 +1,7 @@
 #include "support/PictureBytes.h"
 
+#include "support/LittleEndian.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QVector>
@@ -8,18 +10,6 @@
 namespace Glimmerwick::Testing {
 
 namespace {
-
-void put16(QByteArray& out, quint16 v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char(v >> 8));
-}
-
-void put32(QByteArray& out, quint32 v)
-{
-    put16(out, quint16(v & 0xFFFF));
-    put16(out, quint16(v >> 16));
-}
 
 // The image's colours, in order of first appearance, padded to `count` entries.
 QVector<QRgb> paletteOf(const QImage& image, int count)
