@@ -45,6 +45,13 @@ first_file() { # first_file WINDOW LEFT TOP: clicks the first entry of a file li
     click_in "$1" $(( $2 / 15 + 20 )) $(( $3 / 15 + 8 ))
 }
 
+# choose_kind LEFT TOP WIDTH HEIGHT: picks an option on the type chooser and presses OK.
+choose_kind() {
+    chooser=$(wait_window "$CHOOSER")
+    click_control "$chooser" "$@"
+    click_control "$chooser" 1800 2520 1455 375
+}
+
 show_is_up() {
     expect_visible "$@"
     wait_pointer hidden
@@ -95,16 +102,12 @@ click_control "$picker" 2400 3600 2295 375 # Cancel
 expect_visible "$CHOOSER"
 
 # Moving picture: direction chooser, Back, OK, picker, Cancel, OK, show.
-chooser=$(wait_window "$CHOOSER")
-click_control "$chooser" 600 1440 2055 255 # Single Moving Picture
-click_control "$chooser" 1800 2520 1455 375
+choose_kind 600 1440 2055 255 # Single Moving Picture
 expect_visible "$DIRECTION"
 direction=$(wait_window "$DIRECTION")
 click_control "$direction" 840 2640 1455 495 # Back
 expect_visible "$CHOOSER"
-chooser=$(wait_window "$CHOOSER")
-click_control "$chooser" 600 1440 2055 255
-click_control "$chooser" 1800 2520 1455 375
+choose_kind 600 1440 2055 255 # Single Moving Picture
 direction=$(wait_window "$DIRECTION")
 click_control "$direction" 1200 840 1215 255 # Down
 click_control "$direction" 2400 2640 1455 495 # OK
@@ -125,16 +128,12 @@ click_control "$(wait_window "$DIRECTION")" 840 2640 1455 495 # Back
 expect_visible "$CHOOSER"
 
 # Slide show: count and delay, Cancel, OK, picture list, Back, OK, show.
-chooser=$(wait_window "$CHOOSER")
-click_control "$chooser" 600 1800 2415 255 # Several Alternating Pictures
-click_control "$chooser" 1800 2520 1455 375
+choose_kind 600 1800 2415 255 # Several Alternating Pictures
 expect_visible "$COUNT"
 count=$(wait_window "$COUNT")
 click_control "$count" 1320 2400 1575 375 # Cancel
 expect_visible "$CHOOSER"
-chooser=$(wait_window "$CHOOSER")
-click_control "$chooser" 600 1800 2415 255
-click_control "$chooser" 1800 2520 1455 375
+choose_kind 600 1800 2415 255 # Several Alternating Pictures
 count=$(wait_window "$COUNT")
 click_control "$count" 3480 1440 855 315 # Number Of Pictures: the second item, "3"
 xdotool key Down Return
@@ -171,9 +170,7 @@ exit_program # with the text setup open
 
 start
 menu_new 1
-chooser=$(wait_window "$CHOOSER")
-click_control "$chooser" 600 1440 2055 255
-click_control "$chooser" 1800 2520 1455 375
+choose_kind 600 1440 2055 255 # Single Moving Picture
 click_control "$(wait_window "$DIRECTION")" 2400 2640 1455 495
 picker=$(wait_window "$PICKER")
 first_file "$picker" 1920 120
