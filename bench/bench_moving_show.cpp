@@ -10,6 +10,7 @@
 #include "setup/frmOpenPicForOpt3.h"
 #include "shell/Program.h"
 #include "shell/frmMain.h"
+#include "shows/ShowDesign.h"
 #include "shows/frmopt3final.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ void BM_MovingShow(benchmark::State& state)
         DesktopColorChooser colours;
         FormRegistry forms({boxes, pointer, colours});
         registerForms(forms);
-        forms.start(QStringLiteral("frmMain"));
+        forms.start<frmMain>();
         auto& picker = forms.get<frmOpenPicForOpt3>();
         picker.Dir1->setPath(QFileInfo(picture).absolutePath());
         QCoreApplication::sendPostedEvents();

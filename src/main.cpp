@@ -6,6 +6,8 @@
 #include "platform/StackLimit.h"
 #include "shell/AppIcon.h"
 #include "shell/Program.h"
+#include "shell/frmMain.h"
+#include "shows/ShowDesign.h"
 
 #include <QApplication>
 
@@ -28,6 +30,6 @@ int main(int argc, char* argv[])
     registerForms(forms);
     QObject::connect(&forms, &FormRegistry::ended, &app, [] { QCoreApplication::exit(0); });
 
-    forms.start(QStringLiteral("frmMain"));
+    forms.start<frmMain>();
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "platform/ColorDialog.h"
 
+#include "platform/FormRegistry.h"
+
 #include <QColorDialog>
 
 namespace Glimmerwick {
@@ -13,15 +15,17 @@ std::optional<QColor> DesktopColorChooser::choose(const QColor& initial)
     return dialog.selectedColor();
 }
 
-ColorDialog::ColorDialog(ColorChooser& chooser)
-    : m_chooser(chooser)
+ColorDialog::ColorDialog(FormRegistry& forms)
+    : m_forms(forms)
 {
 }
 
 void ColorDialog::ShowColor()
 {
-    if (const std::optional<QColor> chosen = m_chooser.choose(m_color))
-        m_color = *chosen;
+    m_forms.waitFor([this] {
+        if (const std::optional<QColor> chosen = m_forms.colorChooser().choose(m_color))
+            m_color = *chosen;
+    });
 }
 
 } // namespace Glimmerwick

@@ -5,6 +5,8 @@
 
 namespace Glimmerwick {
 
+class FormRegistry;
+
 // Asks the user for a colour; nullopt when the user cancels.
 class ColorChooser {
 public:
@@ -18,17 +20,18 @@ public:
     std::optional<QColor> choose(const QColor& initial) override;
 };
 
-// A colour dialog component: ShowColor opens the chooser modally, Color is the colour last
-// chosen in this instance, black until the first choice and unchanged by a cancel.
+// A colour dialog component: ShowColor opens the registry's chooser modally, Color is the
+// colour last chosen in this instance, black until the first choice and unchanged by a cancel.
+// ShowColor waits as a message box does: a handler whose form goes meanwhile ends there.
 class ColorDialog {
 public:
-    explicit ColorDialog(ColorChooser& chooser);
+    explicit ColorDialog(FormRegistry& forms);
 
     void ShowColor();
     QColor Color() const { return m_color; }
 
 private:
-    ColorChooser& m_chooser;
+    FormRegistry& m_forms;
     QColor m_color = Qt::black;
 };
 

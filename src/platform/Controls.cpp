@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace Glimmerwick {
 
@@ -102,6 +103,18 @@ QComboBox* makePickList(QWidget* parent, const char* name, const QStringList& it
     list->setCurrentIndex(-1);
     pickWithKeys(list);
     return list;
+}
+
+void keepOnOneLine(QLabel* label)
+{
+    label->setWordWrap(false);
+    const int room = label->parentWidget()->width() - label->x();
+    QFont fitted = label->font();
+    while (label->sizeHint().width() > room && fitted.pointSizeF() > 6.0) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.25);
+        label->setFont(fitted);
+    }
+    label->resize(std::max(label->width(), std::min(room, label->sizeHint().width())), label->height());
 }
 
 void pickWithKeys(QComboBox* list)

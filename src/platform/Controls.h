@@ -25,6 +25,11 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption, 
 // A drop-down list that only lets the user pick one of its items; nothing is picked at first.
 QComboBox* makePickList(QWidget* parent, const char* name, const QStringList& items, const TwipsRect& rect);
 
+// The installed faces that stand in for the forms' own run wider than those: a one-line
+// caption may run past its box, and one that would run past its form's edge is set a little
+// smaller rather than cut off.
+void keepOnOneLine(QLabel* label);
+
 // Lets the keyboard pick from a list that only offers its items: Enter or Space opens it,
 // and Enter or Space takes the highlighted item. Used by the pick lists and the drive list.
 void pickWithKeys(QComboBox* list);

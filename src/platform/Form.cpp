@@ -38,25 +38,11 @@ QRect screenGeometry()
 
 } // namespace
 
-FormDesign showDesign(int width, int height)
-{
-    FormDesign d;
-    d.caption = QStringLiteral("Form1");
-    d.width = width;
-    d.height = height;
-    d.border = BorderStyle::None;
-    d.maximized = true;
-    d.showInTaskbar = false;
-    d.backColor = Qt::black;
-    return d;
-}
-
 Form::Form(FormRegistry& forms, const char* name, FormDesign design)
     : m_forms(forms),
       m_name(QString::fromLatin1(name)),
       m_design(std::move(design)),
       m_window(std::make_unique<FormWindow>(m_design.movable)),
-      m_alive(std::make_shared<int>(0)),
       m_heightTwips(m_design.border == BorderStyle::None ? m_design.height
                                                           : m_design.height + TitleAndTopBorder + BorderWidth)
 {
@@ -71,10 +57,10 @@ Form::Form(FormRegistry& forms, const char* name, FormDesign design)
         window->setGeometry(screenGeometry());
     else
         window->setFixedSize(toPixels(m_design.width), toPixels(m_design.height));
-    QObject::connect(window, &FormWindow::closeRequested, contextObject(),
-                     [this, alive = std::weak_ptr<void>(m_alive)] {
+    QObject::connect(window, &FormWindow::closeRequested, window,
+                     [this] {
                          // Only a window with a close box can be closed; closing unloads it.
-                         if (!alive.expired() && m_design.controlBox)
+                         if (m_design.controlBox)
                              run([this] { m_forms.unload(m_name); });
                      },
                      Qt::QueuedConnection);
@@ -133,7 +119,7 @@ QMenuBar* Form::createMenuBar()
 
 void Form::MsgBox(const QString& text, MsgBoxStyle style, const QString& title) const
 {
-    m_forms.messageBoxes().show(text, style, title);
+    m_forms.waitFor([&] { m_forms.messageBoxes().show(text, style, title); });
 }
 
 void Form::ShowCursor(bool show) const
@@ -143,7 +129,7 @@ void Form::ShowCursor(bool show) const
 
 void Form::pause(const Interval& interval) const
 {
-    Glimmerwick::pause(interval, [this] { return !isLoaded() || m_forms.hasEnded(); });
+    m_forms.waitFor([&] { Glimmerwick::pause(interval, [this] { return !isLoaded() || m_forms.hasEnded(); }); });
 }
 
 void Form::tabOrder(const QList<QWidget*>& controls)
@@ -189,18 +175,15 @@ void Form::focusFirstControl()
 
 QObject* Form::contextObject() const
 {
-    return &m_forms;
+    return m_window.get();
 }
 
 void Form::run(const std::function<void()>& handler)
 {
-    const std::shared_ptr<Form> keepAlive = shared_from_this();
-    if (!isLoaded() || m_forms.hasEnded())
-        return;
     try {
-        handler();
+        m_forms.runFrame(shared_from_this(), handler);
     } catch (const HandlerStopped&) {
-        // The program ended under this handler; it does nothing further.
+        // The program ended under this handler, or a form it referred to is gone.
     } catch (const RuntimeError& error) {
         // A run-time error that no handler caught: say so, and let the program go on.
         if (!m_forms.hasEnded())

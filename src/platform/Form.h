@@ -40,14 +40,12 @@ struct FormDesign {
     QColor backColor;           // invalid: the platform's default
 };
 
-// A show form: black, borderless, covering the whole screen, not in the taskbar, with the
-// given design inside size in twips.
-FormDesign showDesign(int width, int height);
-
 // One loaded instance of a form: its window, its controls and its handlers. The registry
 // makes a fresh instance at every load. Unloading destroys the window and its controls at
-// once; the instance object itself lives on while one of its handlers is still running, and
-// such a handler learns through isLoaded() that it must stop.
+// once; the instance object itself lives on while one of its handlers is still running.
+// A handler whose form is unloaded while it waits (MsgBox, pause, the colour dialog, a
+// reference whose Load ran) ends there: the wait throws HandlerStopped, caught where the
+// handler began.
 class Form : public std::enable_shared_from_this<Form> {
 public:
     Form(FormRegistry& forms, const char* name, FormDesign design);
@@ -82,8 +80,17 @@ public:
     // The show loops' wait; it ends early once this form is unloaded or the program ends.
     void pause(const Interval& interval) const;
 
+    // Runs one of this form's handlers at once, as the event loop runs a wired one.
+    template <class F>
+    void runHandler(void (F::*handler)())
+    {
+        F* self = static_cast<F*>(this);
+        run([self, handler] { (self->*handler)(); });
+    }
+
     // Wires a control's event to a handler. Handlers run from the event loop, never from
-    // inside the control's own event code, and only while this instance is loaded.
+    // inside the control's own event code, and only while this instance is loaded: the
+    // connection goes with the window.
     template <class F, class Sender, class Signal>
     void on(const Sender* sender, Signal signal, void (F::*handler)())
     {
@@ -95,11 +102,7 @@ public:
     template <class Sender, class Signal>
     void on(const Sender* sender, Signal signal, std::function<void()> handler)
     {
-        QObject::connect(sender, signal, contextObject(),
-                         [this, alive = std::weak_ptr<void>(m_alive), handler = std::move(handler)] {
-                             if (!alive.expired())
-                                 run(handler);
-                         },
+        QObject::connect(sender, signal, contextObject(), [this, handler = std::move(handler)] { run(handler); },
                          Qt::QueuedConnection);
     }
 
@@ -133,7 +136,6 @@ private:
     QWidget* m_inside = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QPointer<QWidget> m_firstInTabOrder;
-    std::shared_ptr<void> m_alive;
     int m_heightTwips;
     bool m_shownOnce = false;
 };

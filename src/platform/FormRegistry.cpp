@@ -52,8 +52,35 @@ std::shared_ptr<Form> FormRegistry::ensureLoaded(const QString& name)
         return entry.instance;
     const std::shared_ptr<Form> instance = entry.factory(*this);
     entry.instance = instance;
-    instance->Form_Load();
+    // A Load handler may handle events (a show's step loop), like any other wait.
+    waitFor([this, &instance] { runFrame(instance, [&instance] { instance->Form_Load(); }); });
     return instance->isLoaded() ? instance : nullptr;
+}
+
+void FormRegistry::waitFor(const std::function<void()>& call)
+{
+    const std::shared_ptr<Form> waiting = m_frames.empty() ? nullptr : m_frames.back();
+    const bool wasLoaded = waiting && waiting->isLoaded();
+    call();
+    if (wasLoaded && !waiting->isLoaded())
+        throw HandlerStopped();
+}
+
+void FormRegistry::runFrame(const std::shared_ptr<Form>& form, const std::function<void()>& body)
+{
+    m_frames.push_back(form);
+    struct Pop {
+        std::vector<std::shared_ptr<Form>>& frames;
+        ~Pop() { frames.pop_back(); }
+    } pop{m_frames};
+    try {
+        body();
+    } catch (const HandlerStopped&) {
+        // A stop ends here once this frame's own form is gone; with the form still loaded
+        // (a form it referred to could not be loaded) it goes on up to the outer handler.
+        if (form->isLoaded())
+            throw;
+    }
 }
 
 void FormRegistry::load(const QString& name)
@@ -119,8 +146,9 @@ void FormRegistry::unload(const QString& name)
     }
     instance->destroyWindow();
     entry.instance.reset();
-    // The window and its controls are gone; the instance object itself goes once the handler
-    // that unloaded it (maybe one of its own) has returned.
+    // The window and its controls are gone; the instance object itself goes once none of its
+    // handlers runs: a running one holds it, and code outside any (a test calling a handler
+    // directly) has until the event loop next runs.
     QMetaObject::invokeMethod(this, [retired = instance] {}, Qt::QueuedConnection);
     endIfNothingLoaded();
     if (failure)

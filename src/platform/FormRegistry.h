@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Glimmerwick {
 
@@ -25,6 +26,11 @@ struct Services {
 // visible. Any reference to a form that is not loaded loads it first, running its Load
 // handler to the end inside the referring statement. The program ends as soon as no form
 // is loaded; from then on a reference loads nothing and stops the handler that made it.
+//
+// The registry keeps the handlers and Load handlers under way, innermost last. Every call
+// that handles events (a pause, a message box, the colour dialog, a reference whose Load
+// ran) goes through waitFor: once the innermost one's own form has been unloaded during
+// the call, it throws HandlerStopped, which ends that handler where it began and no other.
 class FormRegistry : public QObject {
     Q_OBJECT
 
@@ -43,8 +49,9 @@ public:
     bool has(const QString& name) const;
 
     // Loads and shows the start-up form.
-    void start(const QString& name);
+    template <class F> void start() { start(QString::fromLatin1(F::Name)); }
 
+    // By name, for tests and tools; the forms themselves use the typed calls below.
     void load(const QString& name);
     void show(const QString& name);
     void hide(const QString& name);
@@ -65,6 +72,10 @@ public:
 
     bool hasEnded() const { return m_ended; }
 
+    // Runs a call that handles events on behalf of the innermost handler under way. Throws
+    // HandlerStopped when that handler's form was loaded before the call and is not after it.
+    void waitFor(const std::function<void()>& call);
+
     MessageBoxes& messageBoxes() const { return m_services.messageBoxes; }
     PointerSwitch& pointer() const { return m_services.pointer; }
     ColorChooser& colorChooser() const { return m_services.colorChooser; }
@@ -80,6 +91,12 @@ private:
         bool unloading = false;
     };
 
+    friend class Form;
+
+    // Runs a handler or a Load handler of `form` as the innermost one under way, keeping the
+    // instance alive meanwhile. A stop meant for it ends here.
+    void runFrame(const std::shared_ptr<Form>& form, const std::function<void()>& body);
+    void start(const QString& name);
     Slot& slot(const QString& name);
     // The loaded instance after loading it if needed; null if its Load handler saw it unloaded.
     std::shared_ptr<Form> ensureLoaded(const QString& name);
@@ -87,6 +104,7 @@ private:
 
     Services m_services;
     std::map<QString, Slot> m_slots;
+    std::vector<std::shared_ptr<Form>> m_frames;
     bool m_ended = false;
 };
 

@@ -6,7 +6,6 @@
 #include "setup/frmSelectPicBasedScrSaver.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,14 +21,6 @@ FormDesign makeDesign()
     d.height = 2850;
     d.movable = false;
     return d;
-}
-
-// The substitute for MS Sans Serif runs wider than the original: let a one-line caption run
-// past its box rather than wrap out of sight.
-void keepOnOneLine(QLabel* label)
-{
-    label->setWordWrap(false);
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 }
 
 } // namespace
@@ -70,14 +61,14 @@ void frmHMHL::Command1_Click()
     forms().unload<frmOpenPicsForOpt2>();
     forms().load<frmOpenPicsForOpt2>();
     forms().show<frmOpenPicsForOpt2>();
-    forms().hide(Name);
+    forms().hide<frmHMHL>();
 }
 
 void frmHMHL::Command2_Click()
 {
-    forms().unload(Name);
+    forms().unload<frmHMHL>();
     forms().show<frmSelectPicBasedScrSaver>();
-    forms().load(Name);
+    forms().load<frmHMHL>();
 }
 
 } // namespace Glimmerwick

@@ -63,8 +63,6 @@ void frmOpenPicForOpt1::Command1_Click()
         // Undo the hide above, so that the boxes and the picker keep their pointer.
         ShowCursor(true);
         MsgBox(error.description(), MsgBoxStyle::Critical, QStringLiteral("Error:"));
-        if (!isLoaded()) // the program ended while the first box was up
-            return;
         MsgBox(LoadNote, MsgBoxStyle::Exclamation, QStringLiteral("Note:"));
     }
 }

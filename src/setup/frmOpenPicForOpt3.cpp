@@ -50,8 +50,7 @@ void frmOpenPicForOpt3::Command1_Click()
     forms().unload<frmopt3final>();
     // The show's whole step loop runs inside this Show; it may end with the program.
     forms().show<frmopt3final>();
-    if (isLoaded())
-        forms().hide<frmOpenPicForOpt3>();
+    forms().hide<frmOpenPicForOpt3>();
 }
 
 void frmOpenPicForOpt3::Command2_Click()

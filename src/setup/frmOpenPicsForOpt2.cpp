@@ -8,7 +8,6 @@
 #include "shows/frmOpt2Final.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,14 +35,6 @@ constexpr int RowTop(int k)
 
 // The widths of the labels "Pic 1:" to "Pic 10:"; the last one is taller.
 constexpr std::array<int, frmOpenPicsForOpt2::Slots> LabelWidths{495, 735, 615, 495, 495, 615, 495, 495, 495, 495};
-
-// The substitute for MS Sans Serif runs wider than the original: let a one-line caption run
-// past its box rather than wrap out of sight.
-void keepOnOneLine(QLabel* label)
-{
-    label->setWordWrap(false);
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-}
 
 } // namespace
 
@@ -156,14 +147,14 @@ void frmOpenPicsForOpt2::Command2_Click()
 {
     forms().show<frmHMHL>();
     // Back to back: a slide show running hidden must never find the list unloaded.
-    forms().unload(Name);
-    forms().load(Name);
+    forms().unload<frmOpenPicsForOpt2>();
+    forms().load<frmOpenPicsForOpt2>();
 }
 
 void frmOpenPicsForOpt2::Command3_Click()
 {
     ShowCursor(false);
-    forms().hide(Name);
+    forms().hide<frmOpenPicsForOpt2>();
     // A show that is not running yet runs its whole loop inside this load.
     forms().load<frmOpt2Final>();
     forms().show<frmOpt2Final>();

@@ -47,29 +47,29 @@ frmSelectPicBasedScrSaver::frmSelectPicBasedScrSaver(FormRegistry& forms)
 
 void frmSelectPicBasedScrSaver::Command1_Click()
 {
-    const char* next = nextForm();
-    if (!next)
+    const ShowForm showNext = nextForm();
+    if (!showNext)
         return; // nothing chosen: the chooser stays up
-    forms().hide(Name);
-    forms().show(QString::fromLatin1(next));
-    forms().unload(Name);
+    forms().hide<frmSelectPicBasedScrSaver>();
+    (forms().*showNext)();
+    forms().unload<frmSelectPicBasedScrSaver>();
 }
 
 void frmSelectPicBasedScrSaver::Command2_Click()
 {
-    forms().unload(Name);
+    forms().unload<frmSelectPicBasedScrSaver>();
     forms().show<frmMain>();
-    forms().load(Name);
+    forms().load<frmSelectPicBasedScrSaver>();
 }
 
-const char* frmSelectPicBasedScrSaver::nextForm() const
+frmSelectPicBasedScrSaver::ShowForm frmSelectPicBasedScrSaver::nextForm() const
 {
     if (Option1->isChecked())
-        return frmOpenPicForOpt1::Name;
+        return &FormRegistry::show<frmOpenPicForOpt1>;
     if (Option3->isChecked())
-        return frmHMHL::Name;
+        return &FormRegistry::show<frmHMHL>;
     if (Option2->isChecked())
-        return frmDir::Name;
+        return &FormRegistry::show<frmDir>;
     return nullptr;
 }
 

@@ -27,8 +27,9 @@ public:
     QPushButton* Command1;
 
 private:
-    // The form that the chosen option leads to, or null with no option on.
-    const char* nextForm() const;
+    using ShowForm = void (FormRegistry::*)();
+    // The Show of the form that the chosen option leads to, or null with no option on.
+    ShowForm nextForm() const;
 };
 
 } // namespace Glimmerwick

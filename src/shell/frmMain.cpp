@@ -1,6 +1,19 @@
 #include "shell/frmMain.h"
 
+#include "platform/Controls.h"
 #include "platform/FormRegistry.h"
+#include "setup/frmDir.h"
+#include "setup/frmHMHL.h"
+#include "setup/frmOpenPicForOpt1.h"
+#include "setup/frmOpenPicForOpt3.h"
+#include "setup/frmOpenPicsForOpt2.h"
+#include "setup/frmSelectPicBasedScrSaver.h"
+#include "shell/frmSBI.h"
+#include "shows/frmOpt1Final.h"
+#include "shows/frmOpt2Final.h"
+#include "shows/frmOpt4Final.h"
+#include "shows/frmopt3final.h"
+#include "text/frmST.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -33,15 +46,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const T
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label, rect);
-    // The faces here run wider than the originals: a caption may run past its box, and one
-    // that would run past the window's edge is set a little smaller rather than cut off.
-    const int room = parent->width() - label->x();
-    QFont fitted = label->font();
-    while (label->sizeHint().width() > room && fitted.pointSizeF() > 6.0) {
-        fitted.setPointSizeF(fitted.pointSizeF() - 0.25);
-        label->setFont(fitted);
-    }
-    label->resize(std::max(label->width(), std::min(room, label->sizeHint().width())), label->height());
+    keepOnOneLine(label);
     return label;
 }
 
@@ -53,12 +58,11 @@ QFont tahoma(int points)
     return font;
 }
 
-// Every form, in the order in which leaving the program unloads them.
-const char* const UnloadOrder[] = {
-    "frmMain", "frmSelectPicBasedScrSaver", "frmOpenPicsForOpt2", "frmOpenPicForOpt1", "frmHMHL",
-    "frmOpt1Final", "frmOpt2Final", "frmSBI", "frmopt3final", "frmOpt4Final", "frmDir",
-    "frmOpenPicForOpt3", "frmST",
-};
+template <class... F>
+void unloadInOrder(FormRegistry& forms)
+{
+    (forms.unload<F>(), ...);
+}
 
 } // namespace
 
@@ -98,19 +102,19 @@ frmMain::frmMain(FormRegistry& forms)
 
 void frmMain::mnuPicBasedScrSaver_Click()
 {
-    forms().show(QStringLiteral("frmSelectPicBasedScrSaver"));
-    forms().hide(Name);
+    forms().show<frmSelectPicBasedScrSaver>();
+    forms().hide<frmMain>();
 }
 
 void frmMain::mnuTxtBasedScrSaver_Click()
 {
-    forms().show(QStringLiteral("frmST"));
+    forms().show<frmST>();
 }
 
 void frmMain::mnuBltInScrSavers_Click()
 {
-    forms().show(QStringLiteral("frmSBI"));
-    forms().hide(Name);
+    forms().show<frmSBI>();
+    forms().hide<frmMain>();
 }
 
 void frmMain::mnuFuture_Click()
@@ -130,8 +134,9 @@ void frmMain::Form_Unload()
 
 void frmMain::unloadSequence()
 {
-    for (const char* name : UnloadOrder)
-        forms().unload(QString::fromLatin1(name));
+    // Every form, in this order.
+    unloadInOrder<frmMain, frmSelectPicBasedScrSaver, frmOpenPicsForOpt2, frmOpenPicForOpt1, frmHMHL, frmOpt1Final,
+                  frmOpt2Final, frmSBI, frmopt3final, frmOpt4Final, frmDir, frmOpenPicForOpt3, frmST>(forms());
 }
 
 } // namespace Glimmerwick

@@ -1,6 +1,7 @@
 #include "shell/frmSBI.h"
 
 #include "platform/FormRegistry.h"
+#include "shell/frmMain.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -51,8 +52,8 @@ frmSBI::frmSBI(FormRegistry& forms)
 
 void frmSBI::Command1_Click()
 {
-    forms().unload(Name);
-    forms().show(QStringLiteral("frmMain"));
+    forms().unload<frmSBI>();
+    forms().show<frmMain>();
 }
 
 } // namespace Glimmerwick

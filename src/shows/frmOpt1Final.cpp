@@ -4,6 +4,7 @@
 #include "platform/FormWindow.h"
 #include "platform/StretchImage.h"
 #include "setup/frmOpenPicForOpt1.h"
+#include "shows/ShowDesign.h"
 
 namespace Glimmerwick {
 

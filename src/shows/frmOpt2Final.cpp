@@ -6,6 +6,7 @@
 #include "platform/StretchImage.h"
 #include "setup/frmHMHL.h"
 #include "setup/frmOpenPicsForOpt2.h"
+#include "shows/ShowDesign.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,25 +38,23 @@ frmOpt2Final::frmOpt2Final(FormRegistry& forms)
 
 void frmOpt2Final::Form_Load()
 {
-    forms().show(Name);
+    forms().show<frmOpt2Final>();
     const Interval delay = delayFrom(forms().get<frmHMHL>().Combo2->currentText());
     const int count = frmOpenPicsForOpt2::countFromHeight(forms().get<frmOpenPicsForOpt2>().Height());
-    runTurns(count, CyclesPerCount, [this, &delay](int k) { return showSlot(k, delay); });
+    runTurns(count, CyclesPerCount, [this, &delay](int k) { showSlot(k, delay); });
 }
 
-void frmOpt2Final::runTurns(int count, long cycles, const std::function<bool(int slot)>& step)
+void frmOpt2Final::runTurns(int count, long cycles, const std::function<void(int slot)>& step)
 {
     for (int n = count; n <= frmOpenPicsForOpt2::Slots; ++n) {
         for (long cycle = 1; cycle <= cycles; ++cycle) {
-            for (int k = 1; k <= n; ++k) {
-                if (!step(k))
-                    return;
-            }
+            for (int k = 1; k <= n; ++k)
+                step(k);
         }
     }
 }
 
-bool frmOpt2Final::showSlot(int k, const Interval& delay)
+void frmOpt2Final::showSlot(int k, const Interval& delay)
 {
     const QString path = forms().get<frmOpenPicsForOpt2>().slot(k)->text();
     // The last slide goes before the next is read, so that two photos are never held at once.
@@ -64,7 +63,6 @@ bool frmOpt2Final::showSlot(int k, const Interval& delay)
     // Up on the screen before the wait begins, not at its first event.
     Image1->repaint();
     pause(delay);
-    return isLoaded();
 }
 
 Picture frmOpt2Final::slidePicture(const QString& path)
@@ -89,7 +87,7 @@ void frmOpt2Final::Image1_Click()
 void frmOpt2Final::dismiss()
 {
     ShowCursor(true);
-    forms().hide(Name);
+    forms().hide<frmOpt2Final>();
     forms().show<frmHMHL>();
     forms().unload<frmOpenPicsForOpt2>();
     // The first slot cleared loads the list again, fresh and hidden.

@@ -22,16 +22,16 @@ public:
     void Image1_Click();
 
     // The order of the turns: slots 1 to N, `cycles` times over, then the same for N + 1,
-    // up to 10. Stops early once `step` returns false.
-    static void runTurns(int count, long cycles, const std::function<bool(int slot)>& step);
+    // up to 10. A step that throws (the pause of a show unloaded meanwhile) ends it.
+    static void runTurns(int count, long cycles, const std::function<void(int slot)>& step);
     // The picture a slot's text names; a file that can no longer be read shows as black.
     static Picture slidePicture(const QString& path);
 
     StretchImage* Image1;
 
 private:
-    // Puts up slot k and waits for the delay; false once the show was unloaded meanwhile.
-    bool showSlot(int k, const Interval& delay);
+    // Puts up slot k and waits for the delay.
+    void showSlot(int k, const Interval& delay);
     void dismiss();
 };
 

@@ -3,6 +3,7 @@
 #include "platform/CaptionLabel.h"
 #include "platform/FormRegistry.h"
 #include "platform/FormWindow.h"
+#include "shows/ShowDesign.h"
 #include "text/frmST.h"
 
 #include <QLineEdit>
@@ -72,7 +73,7 @@ void frmOpt4Final::Label1_Click()
 
 void frmOpt4Final::dismiss()
 {
-    forms().unload(Name);
+    forms().unload<frmOpt4Final>();
     forms().show<frmST>();
     ShowCursor(true);
 }

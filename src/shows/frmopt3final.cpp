@@ -8,6 +8,7 @@
 #include "platform/StretchImage.h"
 #include "setup/frmDir.h"
 #include "setup/frmOpenPicForOpt3.h"
+#include "shows/ShowDesign.h"
 
 #include <QPushButton>
 
@@ -107,9 +108,6 @@ void frmopt3final::runSteps(const Direction& direction)
         direction.move(Frame1Position);
         placeFrame1();
         pause(0.01);
-        // Unloaded, perhaps loaded afresh by a restart: this loop is over either way.
-        if (!isLoaded())
-            return;
         if (direction.wrap(Frame1Position, float(Width())))
             placeFrame1();
     }
@@ -125,8 +123,6 @@ void frmopt3final::reportLoadFailure()
     // The pointer is drawn while the box waits for OK and hidden again over the black screen.
     ShowCursor(true);
     MsgBox(LoadFailedMessage, MsgBoxStyle::Critical, QStringLiteral("Error:"));
-    if (!isLoaded())
-        return;
     ShowCursor(false);
     forms().hide<frmopt3final>();
     forms().show<frmOpenPicForOpt3>();

@@ -46,8 +46,8 @@ QLabel* makeSwatch(QWidget* parent, const char* name, const TwipsRect& rect)
 
 frmST::frmST(FormRegistry& forms)
     : Form(forms, Name, makeDesign()),
-      CommonDialog1(forms.colorChooser()),
-      CommonDialog2(forms.colorChooser())
+      CommonDialog1(forms),
+      CommonDialog2(forms)
 {
     Text1 = makeTextBox(inside(), "Text1", {1920, 360, 3015, 255});
     Text1->setMaxLength(30);
@@ -90,16 +90,12 @@ void frmST::Text1_Change()
 void frmST::Command1_Click()
 {
     CommonDialog1.ShowColor();
-    if (!isLoaded())
-        return;
     setBackColor(lblFC, CommonDialog1.Color());
 }
 
 void frmST::Command2_Click()
 {
     CommonDialog2.ShowColor();
-    if (!isLoaded())
-        return;
     setBackColor(lblBC, CommonDialog2.Color());
 }
 
@@ -113,14 +109,12 @@ void frmST::Command3_Click()
         MsgBox(error.description(), MsgBoxStyle::Exclamation, QStringLiteral("Error:"));
         return;
     }
-    if (!isLoaded())
-        return;
-    forms().hide(Name);
+    forms().hide<frmST>();
 }
 
 void frmST::Command4_Click()
 {
-    forms().hide(Name);
+    forms().hide<frmST>();
     forms().show<frmMain>();
 }
 

@@ -173,7 +173,7 @@ private slots:
         TestProgram p(false);
         FormRegistry forms({p.boxes, p.pointer, p.colors});
         forms.add<frmLabelled>();
-        forms.start(QString::fromLatin1(frmLabelled::Name));
+        forms.start<frmLabelled>();
         QWidget* window = forms.get<frmLabelled>().window();
         auto* widget = window->findChild<QWidget*>(control);
         QVERIFY(widget);
@@ -188,7 +188,7 @@ private slots:
         TestProgram p(false);
         FormRegistry forms({p.boxes, p.pointer, p.colors});
         forms.add<frmLabelled>();
-        forms.start(QString::fromLatin1(frmLabelled::Name));
+        forms.start<frmLabelled>();
         QWidget* window = forms.get<frmLabelled>().window();
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window->findChild<QWidget*>("Combo2"));
         const auto labels = list->relations(QAccessible::Label);

@@ -1,12 +1,15 @@
+#include "platform/ColorDialog.h"
 #include "platform/Controls.h"
 #include "platform/FormRegistry.h"
 #include "platform/FormWindow.h"
 #include "platform/OptionButton.h"
+#include "shell/frmMain.h"
 #include "support/TestServices.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -62,18 +65,48 @@ public:
     void Form_Load() override
     {
         journal << QStringLiteral("loop start");
-        forms().hide(Name);
-        for (int step = 0; step < steps; ++step) {
-            pause(0.01);
-            if (!isLoaded()) {
-                journal << QStringLiteral("loop stopped");
-                return;
+        forms().hide<frmLooping>();
+        try {
+            for (int step = 0; step < steps; ++step) {
+                pause(0.01);
+                Command1->setText(QString::number(step));
             }
-            Command1->setText(QString::number(step));
+        } catch (const HandlerStopped&) {
+            // The pause of a form unloaded meanwhile: the loop goes no further.
+            journal << QStringLiteral("loop stopped");
+            throw;
         }
         journal << QStringLiteral("loop done");
     }
     static inline int steps = 3;
+    QPushButton* Command1;
+};
+
+// A form whose one handler waits as the test says, then goes on with its own control.
+class frmWaiting final : public Form {
+public:
+    static constexpr const char* Name = "frmWaiting";
+    explicit frmWaiting(FormRegistry& forms)
+        : Form(forms, Name, dialogDesign("Waiting")),
+          CommonDialog1(forms)
+    {
+        Text1 = makeTextBox(inside(), "Text1", {120, 120, 1500, 285});
+        Command1 = makeButton(inside(), "Command1", QStringLiteral("Wait"), {120, 960, 1500, 375});
+        on(Command1, &QPushButton::clicked, &frmWaiting::Command1_Click);
+    }
+    void Command1_Click()
+    {
+        journal << QStringLiteral("wait");
+        wait(*this);
+        journal << QStringLiteral("went on");
+        if (touchAfter)
+            Text1->setText(QStringLiteral("went on")); // freed, had its form gone during the wait
+    }
+    static inline std::function<void(frmWaiting&)> wait;
+    static inline bool touchAfter = true;
+
+    ColorDialog CommonDialog1;
+    QLineEdit* Text1;
     QPushButton* Command1;
 };
 
@@ -83,8 +116,9 @@ std::unique_ptr<TestProgram> program(bool start = true)
     auto p = std::make_unique<TestProgram>(false);
     p->forms().add<frmPlain>();
     p->forms().add<frmLooping>();
+    p->forms().add<frmWaiting>();
     if (start)
-        p->forms().start(QStringLiteral("frmMain"));
+        p->forms().start<frmMain>();
     return p;
 }
 
@@ -94,7 +128,12 @@ class tst_FormRegistry : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { journal.clear(); frmLooping::steps = 3; }
+    void init()
+    {
+        journal.clear();
+        frmLooping::steps = 3;
+        frmWaiting::touchAfter = true;
+    }
     void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
     void referenceLoadsHiddenAndRunsLoadInside()
@@ -138,7 +177,7 @@ private slots:
     {
         auto p = program(false);
         QSignalSpy ended(&p->forms(), &FormRegistry::ended);
-        p->forms().start(QStringLiteral("frmPlain"));
+        p->forms().start<frmPlain>();
         p->forms().load<frmLooping>();
         p->forms().unload<frmPlain>();
         QCOMPARE(ended.count(), 0);
@@ -235,6 +274,94 @@ private slots:
         QCOMPARE(journal, (QStringList{QStringLiteral("loop start"), QStringLiteral("loop start"),
                                        QStringLiteral("loop done"), QStringLiteral("loop stopped")}));
         QVERIFY(p->forms().isVisible(QStringLiteral("frmLooping")));
+    }
+
+    // Every call that handles events ends the handler once its own form went meanwhile; a
+    // form of another handler going changes nothing.
+    void waitEndsHandlerWhoseFormWent_data()
+    {
+        QTest::addColumn<QString>("wait");
+        QTest::addColumn<bool>("ownForm");
+        for (const char* wait : {"message box", "colour dialog", "pause", "show whose Load waits"}) {
+            QTest::addRow("%s, own form unloaded", wait) << QString::fromLatin1(wait) << true;
+            QTest::addRow("%s, another form unloaded", wait) << QString::fromLatin1(wait) << false;
+        }
+    }
+    void waitEndsHandlerWhoseFormWent()
+    {
+        QFETCH(QString, wait);
+        QFETCH(bool, ownForm);
+        auto p = program();
+        p->forms().show<frmWaiting>();
+        p->forms().load<frmPlain>();
+        QPointer<QLineEdit> text = p->forms().get<frmWaiting>().Text1;
+        const auto unloadOne = [&p, ownForm] {
+            if (ownForm)
+                p->forms().unload<frmWaiting>();
+            else
+                p->forms().unload<frmPlain>();
+        };
+        if (wait == QLatin1String("message box")) {
+            p->boxes.whileShown = [&](const auto&) { unloadOne(); };
+            frmWaiting::wait = [](frmWaiting& f) { f.MsgBox(QStringLiteral("Wait."), MsgBoxStyle::Plain, QStringLiteral("Note:")); };
+        } else if (wait == QLatin1String("colour dialog")) {
+            p->colors.whileOpen = unloadOne;
+            p->colors.answers = {QColor(Qt::red)};
+            frmWaiting::wait = [](frmWaiting& f) { f.CommonDialog1.ShowColor(); };
+        } else if (wait == QLatin1String("pause")) {
+            frmWaiting::wait = [&](frmWaiting& f) {
+                QTimer::singleShot(0, &p->forms(), unloadOne);
+                f.pause(0.05);
+            };
+        } else {
+            frmWaiting::wait = [&](frmWaiting& f) {
+                QTimer::singleShot(0, &p->forms(), unloadOne);
+                f.forms().show<frmLooping>();
+            };
+        }
+        p->forms().get<frmWaiting>().Command1->click();
+        TestProgram::settle();
+        const QStringList went{QStringLiteral("wait"), QStringLiteral("went on")};
+        // The handler's own entries, without the Load of the show row.
+        QCOMPARE(journal.filter(QRegularExpression(QStringLiteral("^w"))), ownForm ? QStringList{QStringLiteral("wait")} : went);
+        QCOMPARE(text.isNull(), ownForm);
+        if (!ownForm)
+            QCOMPARE(text->text(), QStringLiteral("went on"));
+    }
+
+    // The stop ends the innermost handler only: a Load waiting outside it goes on.
+    void stopEndsOnlyTheInnermostHandler()
+    {
+        auto p = program();
+        frmLooping::steps = 30;
+        p->forms().show<frmWaiting>();
+        p->boxes.whileShown = [&p](const auto&) { p->forms().unload<frmWaiting>(); };
+        frmWaiting::wait = [](frmWaiting& f) { f.MsgBox(QStringLiteral("Wait."), MsgBoxStyle::Plain, QStringLiteral("Note:")); };
+        // The click is handled inside the loop's first pause.
+        p->forms().get<frmWaiting>().Command1->click();
+        p->forms().show<frmLooping>();
+        QCOMPARE(journal, (QStringList{QStringLiteral("loop start"), QStringLiteral("wait"), QStringLiteral("loop done")}));
+    }
+
+    // A handler may unload its own form and go on without waiting, as the reset idiom does;
+    // a Load that runs after the unload does not stop it.
+    void handlerGoesOnAfterUnloadingItsOwnForm()
+    {
+        auto p = program();
+        frmWaiting::touchAfter = false;
+        p->forms().show<frmWaiting>();
+        frmWaiting* first = &p->forms().get<frmWaiting>();
+        frmWaiting::wait = [](frmWaiting& f) {
+            f.forms().unload<frmWaiting>();
+            f.forms().show<frmLooping>(); // its Load waits in pauses
+            f.forms().load<frmWaiting>();
+        };
+        first->Command1->click();
+        TestProgram::settle();
+        QCOMPARE(journal, (QStringList{QStringLiteral("wait"), QStringLiteral("loop start"), QStringLiteral("loop done"),
+                                       QStringLiteral("went on")}));
+        QVERIFY(p->forms().isLoaded<frmWaiting>());
+        QVERIFY(!p->forms().isVisible(QStringLiteral("frmWaiting")));
     }
 
     void closeBoxOnlyWhereThereIsOne()

@@ -230,7 +230,7 @@ private slots:
             if (box.title == QLatin1String("Error:"))
                 p.forms().get<frmMain>().mnuExit_Click();
         };
-        picker.Command1_Click();
+        picker.runHandler(&frmOpenPicForOpt1::Command1_Click);
         QCOMPARE(p.boxes.shown.size(), 1);
         QCOMPARE(p.boxes.shown[0].title, QStringLiteral("Error:"));
         QVERIFY(p.forms().hasEnded());

@@ -154,11 +154,19 @@ void tst_frmOpt2Final::turnOrder()
     QFETCH(int, stopAfter);
     QFETCH(QList<int>, expected);
     QList<int> seen;
-    frmOpt2Final::runTurns(count, cycles, [&](int k) {
-        seen << k;
-        return seen.size() != stopAfter;
-    });
+    bool stopped = false;
+    try {
+        // A stop is the pause's HandlerStopped, which ends the turns where it is thrown.
+        frmOpt2Final::runTurns(count, cycles, [&](int k) {
+            seen << k;
+            if (seen.size() == stopAfter)
+                throw HandlerStopped();
+        });
+    } catch (const HandlerStopped&) {
+        stopped = true;
+    }
     QCOMPARE(seen, expected);
+    QCOMPARE(stopped, stopAfter > 0);
 }
 
 void tst_frmOpt2Final::firstSlideIsUpBeforeTheFirstPause()

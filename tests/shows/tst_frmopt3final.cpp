@@ -5,6 +5,7 @@
 #include "setup/frmDir.h"
 #include "setup/frmOpenPicForOpt3.h"
 #include "shell/frmMain.h"
+#include "shows/ShowDesign.h"
 #include "shows/frmopt3final.h"
 #include "support/PictureFolder.h"
 #include "support/TestServices.h"
@@ -228,7 +229,7 @@ void tst_frmopt3final::showMovesHidesAndRestarts()
             });
         });
     });
-    picker.Command1_Click();
+    picker.runHandler(&frmOpenPicForOpt3::Command1_Click);
 
     QVERIFY(ranToEnd);
     QVERIFY(p.forms().hasEnded());
@@ -270,7 +271,7 @@ void tst_frmopt3final::loadFailure()
         QVERIFY(QFile::remove(pictures.filePath(file)));
     p.forms().show<frmOpenPicForOpt3>();
 
-    picker.Command1_Click();
+    picker.runHandler(&frmOpenPicForOpt3::Command1_Click);
 
     QCOMPARE(p.boxes.shown.size(), 1);
     const ShownBox box = p.boxes.shown.first();
@@ -316,7 +317,7 @@ void tst_frmopt3final::exitWhileHiddenEndsProgram()
         });
     });
     QSignalSpy ended(&p.forms(), &FormRegistry::ended);
-    picker.Command1_Click();
+    picker.runHandler(&frmOpenPicForOpt3::Command1_Click);
     QVERIFY(exited);
     QCOMPARE(ended.count(), 1);
     for (const char* name : {"frmopt3final", "frmOpenPicForOpt3", "frmDir", "frmMain"})
@@ -366,7 +367,7 @@ void tst_frmopt3final::restartsNest()
         QTest::mouseClick(picker.Command1, Qt::LeftButton);
     });
     tick.start();
-    picker.Command1_Click();
+    picker.runHandler(&frmOpenPicForOpt3::Command1_Click);
     tick.stop();
 
     QCOMPARE(level, restarts + 1);

@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "shell/Program.h"
+#include "shell/frmMain.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +19,8 @@ void AnsweringMessageBoxes::show(const QString& text, MsgBoxStyle style, const Q
 std::optional<QColor> PickingColorChooser::choose(const QColor&)
 {
     ++opened;
+    if (whileOpen)
+        whileOpen();
     if (answers.isEmpty())
         return std::nullopt;
     return answers.takeFirst();
@@ -29,7 +32,7 @@ TestProgram::TestProgram(bool start)
     installFonts();
     registerForms(*m_forms);
     if (start)
-        m_forms->start(QStringLiteral("frmMain"));
+        m_forms->start<frmMain>();
 }
 
 TestProgram::~TestProgram()

@@ -42,6 +42,8 @@ public:
 
     QList<std::optional<QColor>> answers;
     int opened = 0;
+    // Runs while the dialog is open, before it answers.
+    std::function<void()> whileOpen;
 };
 
 // A registry of all thirteen forms wired to the seams above, with frmMain started.
