@@ -51,7 +51,7 @@ public:
     // Loads and shows the start-up form.
     template <class F> void start() { start(QString::fromLatin1(F::Name)); }
 
-    // By name, for tests and tools; the forms themselves use the typed calls below.
+    // By name, for tests; the forms reach each other by class, with the calls below.
     void load(const QString& name);
     void show(const QString& name);
     void hide(const QString& name);
