@@ -57,32 +57,6 @@ std::shared_ptr<Form> FormRegistry::ensureLoaded(const QString& name)
     return instance->isLoaded() ? instance : nullptr;
 }
 
-void FormRegistry::waitFor(const std::function<void()>& call)
-{
-    const std::shared_ptr<Form> waiting = m_frames.empty() ? nullptr : m_frames.back();
-    const bool wasLoaded = waiting && waiting->isLoaded();
-    call();
-    if (wasLoaded && !waiting->isLoaded())
-        throw HandlerStopped();
-}
-
-void FormRegistry::runFrame(const std::shared_ptr<Form>& form, const std::function<void()>& body)
-{
-    m_frames.push_back(form);
-    struct Pop {
-        std::vector<std::shared_ptr<Form>>& frames;
-        ~Pop() { frames.pop_back(); }
-    } pop{m_frames};
-    try {
-        body();
-    } catch (const HandlerStopped&) {
-        // A stop ends here once this frame's own form is gone; with the form still loaded
-        // (a form it referred to could not be loaded) it goes on up to the outer handler.
-        if (form->isLoaded())
-            throw;
-    }
-}
-
 void FormRegistry::load(const QString& name)
 {
     ensureLoaded(name);

@@ -74,7 +74,15 @@ public:
 
     // Runs a call that handles events on behalf of the innermost handler under way. Throws
     // HandlerStopped when that handler's form was loaded before the call and is not after it.
-    void waitFor(const std::function<void()>& call);
+    template <class Call>
+    void waitFor(Call&& call)
+    {
+        const Form* const waiting = m_frames.empty() ? nullptr : m_frames.back().get();
+        const bool wasLoaded = waiting && waiting->isLoaded();
+        call();
+        if (wasLoaded && !waiting->isLoaded())
+            throw HandlerStopped();
+    }
 
     MessageBoxes& messageBoxes() const { return m_services.messageBoxes; }
     PointerSwitch& pointer() const { return m_services.pointer; }
@@ -95,7 +103,23 @@ private:
 
     // Runs a handler or a Load handler of `form` as the innermost one under way, keeping the
     // instance alive meanwhile. A stop meant for it ends here.
-    void runFrame(const std::shared_ptr<Form>& form, const std::function<void()>& body);
+    template <class Body>
+    void runFrame(const std::shared_ptr<Form>& form, Body&& body)
+    {
+        m_frames.push_back(form);
+        struct Pop {
+            std::vector<std::shared_ptr<Form>>& frames;
+            ~Pop() { frames.pop_back(); }
+        } pop{m_frames};
+        try {
+            body();
+        } catch (const HandlerStopped&) {
+            // A stop ends here once this frame's own form is gone; with the form still loaded
+            // (a form it referred to could not be loaded) it goes on up to the outer handler.
+            if (form->isLoaded())
+                throw;
+        }
+    }
     void start(const QString& name);
     Slot& slot(const QString& name);
     // The loaded instance after loading it if needed; null if its Load handler saw it unloaded.
