@@ -129,7 +129,9 @@ void Form::ShowCursor(bool show) const
 
 void Form::pause(const Interval& interval) const
 {
-    m_forms.waitFor([&] { Glimmerwick::pause(interval, [this] { return !isLoaded() || m_forms.hasEnded(); }); });
+    const FormRegistry::Wait wait(m_forms);
+    Glimmerwick::pause(interval, [this] { return !isLoaded() || m_forms.hasEnded(); });
+    wait.check();
 }
 
 void Form::tabOrder(const QList<QWidget*>& controls)
@@ -181,7 +183,8 @@ QObject* Form::contextObject() const
 void Form::run(const std::function<void()>& handler)
 {
     try {
-        m_forms.runFrame(shared_from_this(), handler);
+        const FormRegistry::Frame frame(m_forms, shared_from_this());
+        handler();
     } catch (const HandlerStopped&) {
         // The program ended under this handler, or a form it referred to is gone.
     } catch (const RuntimeError& error) {

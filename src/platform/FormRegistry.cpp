@@ -53,7 +53,17 @@ std::shared_ptr<Form> FormRegistry::ensureLoaded(const QString& name)
     const std::shared_ptr<Form> instance = entry.factory(*this);
     entry.instance = instance;
     // A Load handler may handle events (a show's step loop), like any other wait.
-    waitFor([this, &instance] { runFrame(instance, [&instance] { instance->Form_Load(); }); });
+    const Wait wait(*this);
+    try {
+        const Frame frame(*this, instance);
+        instance->Form_Load();
+    } catch (const HandlerStopped&) {
+        // The Load's own form went: the Load ends here. With its form still loaded (a form
+        // it referred to could not be loaded) the stop goes on up to the handler.
+        if (instance->isLoaded())
+            throw;
+    }
+    wait.check();
     return instance->isLoaded() ? instance : nullptr;
 }
 

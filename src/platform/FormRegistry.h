@@ -27,10 +27,10 @@ struct Services {
 // handler to the end inside the referring statement. The program ends as soon as no form
 // is loaded; from then on a reference loads nothing and stops the handler that made it.
 //
-// The registry keeps the handlers and Load handlers under way, innermost last. Every call
-// that handles events (a pause, a message box, the colour dialog, a reference whose Load
-// ran) goes through waitFor: once the innermost one's own form has been unloaded during
-// the call, it throws HandlerStopped, which ends that handler where it began and no other.
+// The registry keeps the handlers and Load handlers under way (Frame), innermost last. Every
+// call that handles events (a pause, a message box, the colour dialog, a reference whose Load
+// ran) is a Wait: once the innermost one's own form has been unloaded during the call, it
+// throws HandlerStopped, which ends that handler where it began and no other.
 class FormRegistry : public QObject {
     Q_OBJECT
 
@@ -72,16 +72,34 @@ public:
 
     bool hasEnded() const { return m_ended; }
 
-    // Runs a call that handles events on behalf of the innermost handler under way. Throws
-    // HandlerStopped when that handler's form was loaded before the call and is not after it.
+    // A wait of the innermost handler under way, made just before a call that handles events.
+    // check(), just after it, throws HandlerStopped when that handler's form was loaded at the
+    // start and is not any more.
+    class Wait {
+    public:
+        explicit Wait(const FormRegistry& forms)
+            : m_form(forms.m_frames.empty() ? nullptr : forms.m_frames.back().get()),
+              m_wasLoaded(m_form && m_form->isLoaded())
+        {
+        }
+        void check() const
+        {
+            if (m_wasLoaded && !m_form->isLoaded())
+                throw HandlerStopped();
+        }
+
+    private:
+        const Form* m_form;
+        bool m_wasLoaded;
+    };
+
+    // Runs a call that handles events as a Wait of the innermost handler.
     template <class Call>
     void waitFor(Call&& call)
     {
-        const Form* const waiting = m_frames.empty() ? nullptr : m_frames.back().get();
-        const bool wasLoaded = waiting && waiting->isLoaded();
+        const Wait wait(*this);
         call();
-        if (wasLoaded && !waiting->isLoaded())
-            throw HandlerStopped();
+        wait.check();
     }
 
     MessageBoxes& messageBoxes() const { return m_services.messageBoxes; }
@@ -101,25 +119,22 @@ private:
 
     friend class Form;
 
-    // Runs a handler or a Load handler of `form` as the innermost one under way, keeping the
-    // instance alive meanwhile. A stop meant for it ends here.
-    template <class Body>
-    void runFrame(const std::shared_ptr<Form>& form, Body&& body)
-    {
-        m_frames.push_back(form);
-        struct Pop {
-            std::vector<std::shared_ptr<Form>>& frames;
-            ~Pop() { frames.pop_back(); }
-        } pop{m_frames};
-        try {
-            body();
-        } catch (const HandlerStopped&) {
-            // A stop ends here once this frame's own form is gone; with the form still loaded
-            // (a form it referred to could not be loaded) it goes on up to the outer handler.
-            if (form->isLoaded())
-                throw;
+    // While it lives, a handler or Load handler of `form` is the innermost one under way;
+    // it holds the instance alive.
+    class Frame {
+    public:
+        Frame(FormRegistry& forms, std::shared_ptr<Form> form) : m_frames(forms.m_frames)
+        {
+            m_frames.push_back(std::move(form));
         }
-    }
+        ~Frame() { m_frames.pop_back(); }
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+
+    private:
+        std::vector<std::shared_ptr<Form>>& m_frames;
+    };
+
     void start(const QString& name);
     Slot& slot(const QString& name);
     // The loaded instance after loading it if needed; null if its Load handler saw it unloaded.

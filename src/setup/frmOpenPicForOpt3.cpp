@@ -48,7 +48,8 @@ void frmOpenPicForOpt3::Command1_Click()
 {
     ShowCursor(false);
     forms().unload<frmopt3final>();
-    // The show's whole step loop runs inside this Show; it may end with the program.
+    // The show's whole step loop runs inside this Show; should the program end meanwhile,
+    // this handler ends there too.
     forms().show<frmopt3final>();
     forms().hide<frmOpenPicForOpt3>();
 }
