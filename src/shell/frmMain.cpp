@@ -22,17 +22,14 @@ FormDesign makeDesign()
     return d;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect,
-              const QColor& colour, const QFont& font)
+QLabel* styled(QLabel* label, const QColor& colour, const QFont& font)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    QWidget* parent = label->parentWidget();
+    label->setWordWrap(false);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(label, rect);
     // The faces here run wider than the originals: a caption may run past its box, and one
     // that would run past the window's edge is set a little smaller rather than cut off.
     const int room = parent->width() - label->x();
@@ -53,6 +50,14 @@ QFont tahoma(int points)
     return font;
 }
 
+using K = ControlKind;
+
+constexpr ControlRow Rows[] = {
+    {"Label1", K::Label, "by:", {960, 240, 975, 615}},
+    {"Label2", K::Label, "Marlo", {1560, 360, 1695, 855}},
+    {"Label3", K::Label, "mail me with any questions or comments:  marlo@example.com", {120, 1320, 4335, 255}},
+};
+
 // Every form, in the order in which leaving the program unloads them.
 const char* const UnloadOrder[] = {
     "frmMain", "frmSelectPicBasedScrSaver", "frmOpenPicsForOpt2", "frmOpenPicForOpt1", "frmHMHL",
@@ -61,6 +66,8 @@ const char* const UnloadOrder[] = {
 };
 
 } // namespace
+
+const FormLayout frmMain::Layout = Rows;
 
 const QString frmMain::FutureNote = QStringLiteral(
     "hi!  i hope you like glimmerwick.  it took a lot of code, all of it written from scratch, "
@@ -84,10 +91,10 @@ frmMain::frmMain(FormRegistry& forms)
     mnuLine1 = mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
 
-    Label1 = label(inside(), "Label1", QStringLiteral("by:"), {960, 240, 975, 615}, QColor(255, 255, 0), tahoma(18));
-    Label2 = label(inside(), "Label2", QStringLiteral("Marlo"), {1560, 360, 1695, 855}, QColor(255, 0, 0), tahoma(36));
-    Label3 = label(inside(), "Label3", QStringLiteral("mail me with any questions or comments:  marlo@example.com"),
-                   {120, 1320, 4335, 255}, QColor(255, 255, 255), inside()->font());
+    placeControls(Layout);
+    Label1 = styled(control<QLabel>("Label1"), QColor(255, 255, 0), tahoma(18));
+    Label2 = styled(control<QLabel>("Label2"), QColor(255, 0, 0), tahoma(36));
+    Label3 = styled(control<QLabel>("Label3"), QColor(255, 255, 255), inside()->font());
 
     on(mnuPicBasedScrSaver, &QAction::triggered, &frmMain::mnuPicBasedScrSaver_Click);
     on(mnuTxtBasedScrSaver, &QAction::triggered, &frmMain::mnuTxtBasedScrSaver_Click);
