@@ -22,10 +22,15 @@ FormDesign makeDesign()
     return d;
 }
 
+constexpr const char* CreditsText =
+    "Glimmerwick was written, and its interface designed, by me, Marlo.\n\n"
+    "If you have any comments or questions, please mail me at marlo@example.com.\n\n"
+    "This project took me a few days to make.  I hope you enjoy it!";
+
 using K = ControlKind;
 
 constexpr ControlRow Rows[] = {
-    {"Label1", K::Label, "", {3360, 3000, 5295, 3615}},
+    {"Label1", K::Label, CreditsText, {3360, 3000, 5295, 3615}},
     {"Command1", K::Button, "Exit", {5400, 6960, 1215, 495}},
 };
 
@@ -33,17 +38,13 @@ constexpr ControlRow Rows[] = {
 
 const FormLayout frmSBI::Layout = Rows;
 
-const QString frmSBI::Credits = QStringLiteral(
-    "Glimmerwick was written, and its interface designed, by me, Marlo.\n\n"
-    "If you have any comments or questions, please mail me at marlo@example.com.\n\n"
-    "This project took me a few days to make.  I hope you enjoy it!");
+const QString frmSBI::Credits = QString::fromUtf8(CreditsText);
 
 frmSBI::frmSBI(FormRegistry& forms)
     : Form(forms, Name, makeDesign(), Layout),
       Label1(control<QLabel>("Label1")),
       Command1(control<QPushButton>("Command1"))
 {
-    Label1->setText(Credits);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(12);
     font.setBold(true);
