@@ -95,7 +95,7 @@ road_still_picker() {
     keys "$picker" Tab Tab Return # the folder list, the file list, its first file
     expect_visible "Form1"
     check_window "Form1" "image=Picture"
-    xdotool mousemove 900 700 click 1
+    click_corner "$(wait_window "Form1")"
     picker=$(wait_window "Open Picture:")
     keys "$picker" Tab Tab space # from the file list to Cancel
     keys "$(wait_window "Choose Type...")" Tab Tab space
@@ -113,7 +113,7 @@ road_text_setup() {
     keys "$setup" H i alt+o
     expect_visible "Glimmerwick " "Form1"
     check_window "Form1" "label=Hi"
-    xdotool mousemove 900 700 click 1
+    click_corner "$(wait_window "Form1")"
     setup=$(wait_window "Stationary Text")
     keys "$setup" shift+Tab shift+Tab space # from the text box back round to Back
     wait_gone "Stationary Text"
@@ -131,8 +131,8 @@ road_direction_chooser() {
         "radio button=Diagonal (Top Right To Bottom Left)" "radio button=Diagonal (Top Left To Bottom Right)" \
         "radio button=Diagonal (Bottom Left To Top Right)" "radio button=Diagonal (Bottom Right To Top Left)" \
         "push button=OK" "push button=Back"
-    click_control "$(wait_window "Choose Direction:")" 840 2640 1455 495 # Back
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375  # Cancel
+    click_control "$(wait_window "Choose Direction:")" "push button=Back"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -148,10 +148,10 @@ road_moving_picker() {
     keys "$picker" Tab Tab Return
     expect_visible "Form1"
     check_window "Form1" "image=Picture"
-    xdotool mousemove 1000 5 click 1
-    click_control "$(wait_window "Open Picture:")" 1920 2640 855 495   # Cancel
-    click_control "$(wait_window "Choose Direction:")" 840 2640 1455 495 # Back
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375   # Cancel
+    click_corner "$(wait_window "Form1")"
+    click_control "$(wait_window "Open Picture:")" "push button=Cancel"
+    click_control "$(wait_window "Choose Direction:")" "push button=Back"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -164,8 +164,8 @@ road_count_and_delay() {
         "label=Number Of Pictures:" "combo box=Number Of Pictures:" \
         "label=Delay Interval (in seconds):" "combo box=Delay Interval (in seconds):" \
         "push button=OK" "push button=Cancel"
-    click_control "$(wait_window "Choose:")" 1320 2400 1575 375     # Cancel
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375 # Cancel
+    click_control "$(wait_window "Choose:")" "push button=Cancel"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -188,9 +188,9 @@ road_picture_list() {
     check_window "Open Pictures:" "combo box=?*" "list=Folders" "list=Files" \
         "push button=Add Picture" "push button=Back" "push button=OK" "push button=Reset Pics" \
         "panel=Preview:" "image=Picture" "${slots[@]}"
-    click_control "$(wait_window "Open Pictures:")" 2400 2280 2295 375 # Back
-    click_control "$(wait_window "Choose:")" 1320 2400 1575 375        # Cancel
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375  # Cancel
+    click_control "$(wait_window "Open Pictures:")" "push button=Back"
+    click_control "$(wait_window "Choose:")" "push button=Cancel"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -202,9 +202,9 @@ road_slide_show() {
     keys "$(wait_window "Open Pictures:")" Tab Tab Return Return alt+o
     expect_visible "Form1"
     check_window "Form1"
-    xdotool mousemove 1000 5 click 1
-    click_control "$(wait_window "Choose:")" 1320 2400 1575 375       # Cancel
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375 # Cancel
+    click_corner "$(wait_window "Form1")"
+    click_control "$(wait_window "Choose:")" "push button=Cancel"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
