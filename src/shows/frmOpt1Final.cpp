@@ -22,7 +22,6 @@ frmOpt1Final::frmOpt1Final(FormRegistry& forms)
     : Form(forms, Name, showDesign(12000, 9000), Layout),
       Image1(control<StretchImage>("Image1"))
 {
-
     on(window(), &FormWindow::clicked, &frmOpt1Final::Form_Click);
     on(Image1, &StretchImage::clicked, &frmOpt1Final::Image1_Click);
 }

@@ -34,7 +34,6 @@ frmOpt2Final::frmOpt2Final(FormRegistry& forms)
     : Form(forms, Name, showDesign(12000, 9000), Layout),
       Image1(control<StretchImage>("Image1"))
 {
-
     on(window(), &FormWindow::clicked, &frmOpt2Final::Form_Click);
     on(Image1, &StretchImage::clicked, &frmOpt2Final::Image1_Click);
 }

@@ -3,27 +3,7 @@
 # reader reads the program from outside through the accessibility bus (AT-SPI).
 # Skips (status 77) where the accessibility bus or its Python reader is not installed.
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${GLIMMERWICK_ON_SESSION_BUS:-}" ]; then
-    if ! command -v dbus-run-session >/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
-        echo "SKIP: dbus-run-session or at-spi2-core is not installed"
-        exit 77
-    fi
-    # The program and the reader must share one session bus. The accessibility bus goes in a
-    # runtime folder of this run's own; without one it would sit at a fixed place that
-    # every test running at the same time shares.
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    export XDG_RUNTIME_DIR
-    set +e
-    GLIMMERWICK_ON_SESSION_BUS=1 dbus-run-session -- /bin/bash "$0" "$@"
-    status=$?
-    rm -rf "$XDG_RUNTIME_DIR"
-    exit $status
-fi
 . "$here/lib.sh"
-/usr/bin/python3 -c "import pyatspi" 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
-
-# The program answers on the accessibility bus only on xcb, and only when asked to.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_x
 
 # Pictures for the pickers to list; the program starts in their folder.
