@@ -48,7 +48,7 @@ start_x() {
     exec 9> "$WORK/displayfd"
     Xvfb -displayfd 9 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do # a machine under load may take seconds
         [ -s "$WORK/displayfd" ] && break
         sleep 0.05
     done
@@ -56,7 +56,7 @@ start_x() {
     export DISPLAY
     openbox >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.05
     done
