@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace Glimmerwick {
