@@ -109,20 +109,20 @@ new_saver() {
     xdotool key Return
 }
 
-# to_chooser OPTION_TOP: from the main window through the type chooser, with the option at
-# that top (twips) chosen, and its OK.
+# to_chooser [OPTION]: from the main window through the type chooser, with that option chosen,
+# and its OK.
 to_chooser() {
     new_saver 0
     chooser=$(wait_window "Choose Type...")
     [ -z "${1:-}" ] && return 0
-    click_control "$chooser" 600 "$1" 2055 255
-    click_control "$chooser" 1800 2520 1455 375 # OK
+    click_control "$chooser" "radio button=$1"
+    click_control "$chooser" "push button=OK"
 }
 
 # chooser_to_main: Cancel on the type chooser.
 chooser_to_main() {
     chooser=$(wait_window "Choose Type...")
-    click_control "$chooser" 240 2520 1455 375
+    click_control "$chooser" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -149,10 +149,10 @@ make_pictures() {
         -draw "circle 320,300 320,380" "$pictures/sunrise.jpg"
 }
 
-# pick_file WINDOW X Y DOWNS: clicks the first file listed at X, Y (pixels) and goes DOWNS rows on.
+# pick_file WINDOW DOWNS: clicks the first file listed and goes DOWNS rows on.
 pick_file() {
-    click_in "$1" "$2" "$3"
-    for _ in $(seq "$4"); do xdotool key Down; done
+    click_control "$1" "list item=aurora.jpg"
+    for _ in $(seq "$2"); do xdotool key Down; done
 }
 
 # shows_picture SHOT: settled, with a picture drawn at the screen's middle.
@@ -193,13 +193,13 @@ shot_about_screen() {
 # --- still picture -----------------------------------------------------------------------
 
 to_still_picker() {
-    to_chooser 1080 # "Single, Non-Moving Picture"
+    to_chooser "Single, Non-Moving Picture"
     picker=$(wait_window "Open Picture:")
-    pick_file "$picker" 200 14 1 # dunes.bmp
+    pick_file "$picker" 1 # dunes.bmp
 }
 
 still_picker_to_main() {
-    click_control "$picker" 2400 3600 2295 375 # Cancel
+    click_control "$picker" "push button=Cancel"
     chooser_to_main
 }
 
@@ -219,11 +219,11 @@ shot_still_picker() {
 
 shot_still_show() {
     to_still_picker
-    click_control "$picker" 2400 3120 2295 375 # Add Picture
+    click_control "$picker" "push button=Add Picture"
     wait_window "Form1" >/dev/null
     park_pointer
     capture_when shows_picture "$docs/still-show.png"
-    xdotool mousemove 400 300 click 1
+    click_control "$(wait_window "Form1")" "image=Picture"
     picker=$(wait_window "Open Picture:")
     still_picker_to_main
 }
@@ -231,25 +231,25 @@ shot_still_show() {
 # --- moving picture ----------------------------------------------------------------------
 
 to_direction() {
-    to_chooser 1440 # "Single Moving Picture"
+    to_chooser "Single Moving Picture"
     direction=$(wait_window "Choose Direction:")
-    click_control "$direction" 1200 1560 3015 255 # Diagonal (Top Left To Bottom Right)
+    click_control "$direction" "radio button=Diagonal (Top Left To Bottom Right)"
 }
 
 direction_to_main() {
-    click_control "$direction" 840 2640 1455 495 # Back
+    click_control "$direction" "push button=Back"
     chooser_to_main
 }
 
 to_moving_picker() {
     to_direction
-    click_control "$direction" 2400 2640 1455 495 # OK
+    click_control "$direction" "push button=OK"
     picker=$(wait_window "Open Picture:")
-    pick_file "$picker" 160 16 3 # sunrise.jpg
+    pick_file "$picker" 3 # sunrise.jpg
 }
 
 moving_picker_to_main() {
-    click_control "$picker" 1920 2640 855 495 # Cancel
+    click_control "$picker" "push button=Cancel"
     direction=$(wait_window "Choose Direction:")
     direction_to_main
 }
@@ -271,11 +271,11 @@ shot_moving_picker() {
 # The picture never stands still: any capture with the whole frame on the screen will do.
 shot_moving_show() {
     to_moving_picker
-    click_control "$picker" 2880 2640 735 495 # OK
+    click_control "$picker" "push button=OK"
     wait_window "Form1" >/dev/null
     park_pointer
     capture_when moving_whole "$docs/moving-show.png"
-    xdotool mousemove 5 5 click 1
+    click_corner "$(wait_window "Form1")"
     picker=$(wait_window "Open Picture:")
     moving_picker_to_main
 }
@@ -284,29 +284,29 @@ shot_moving_show() {
 
 # to_count: three pictures, two seconds each.
 to_count() {
-    to_chooser 1800 # "Several Alternating Pictures"
+    to_chooser "Several Alternating Pictures"
     count=$(wait_window "Choose:")
-    click_control "$count" 3480 1440 855 315 # Number Of Pictures
+    click_control "$count" "combo box=Number Of Pictures:"
     wait_windows 2
     xdotool key 3 Return
-    click_control "$count" 3480 1800 855 315 # Delay Interval
+    click_control "$count" "combo box=Delay Interval (in seconds):" # Delay Interval
     wait_windows 2
     xdotool key 2 Return
 }
 
 count_to_main() {
-    click_control "$count" 1320 2400 1575 375 # Cancel
+    click_control "$count" "push button=Cancel"
     chooser_to_main
 }
 
 # to_list: the list for three pictures: greeting.gif, aurora.jpg, dunes.bmp.
 to_list() {
     to_count
-    click_control "$count" 3000 2400 1575 375 # OK
+    click_control "$count" "push button=OK"
     list=$(wait_window "Open Pictures:")
     for downs in 2 0 1; do
-        pick_file "$list" 200 18 "$downs"
-        click_control "$list" 2400 1920 2295 375 # Add Picture
+        pick_file "$list" "$downs"
+        click_control "$list" "push button=Add Picture"
         for _ in $(seq 100); do
             [ "$(xdotool getactivewindow)" = "$list" ] && break
             sleep 0.02
@@ -315,7 +315,7 @@ to_list() {
 }
 
 list_to_main() {
-    click_control "$list" 2400 2280 2295 375 # Back
+    click_control "$list" "push button=Back"
     count=$(wait_window "Choose:")
     count_to_main
 }
@@ -336,11 +336,11 @@ shot_slide_list() {
 
 shot_slide_show() {
     to_list
-    click_control "$list" 3600 2760 1095 375 # OK
+    click_control "$list" "push button=OK"
     wait_window "Form1" >/dev/null
     park_pointer
     capture_when shows_picture "$docs/slide-show.png"
-    xdotool mousemove 400 300 click 1
+    click_control "$(wait_window "Form1")" "image=Picture"
     count=$(wait_window "Choose:")
     count_to_main
 }
@@ -351,11 +351,11 @@ TEXT="Sweet dreams, see you soon!"
 FONT_COLOUR="#ffd700"
 BACK_COLOUR="#000080"
 
-# choose_colour BUTTON_TOP COLOUR [SHOT]: opens the colour dialog from the Change button at
-# that top (twips, inside the form), types the colour into its HTML field, saves SHOT of the
-# dialog if given, and takes the colour.
+# choose_colour N COLOUR [SHOT]: opens the colour dialog from the Nth Change button (1: the
+# font's, 2: the background's), types the colour into its HTML field, saves SHOT of the dialog
+# if given, and takes the colour.
 choose_colour() {
-    click_control "$setup" 3120 "$1" 975 255
+    click_control "$setup" "push button=Change" "$1"
     dialog=$(wait_window "Select Color")
     xdotool windowactivate --sync "$dialog" key alt+h ctrl+a
     xdotool type "$2"
@@ -371,17 +371,17 @@ choose_colour() {
 to_text_setup() {
     new_saver 1 # Text-Based Screen Saver
     setup=$(wait_window "Stationary Text")
-    click_control "$setup" 1920 360 3015 255 # Text1
+    click_control "$setup" "text=What to say:"
     xdotool key ctrl+a
     xdotool type --delay 10 "$TEXT"
-    choose_colour 1680 "$FONT_COLOUR"
-    choose_colour 2400 "$BACK_COLOUR" "${1:-}"
-    click_control "$setup" 2400 3000 495 285 # Text2, the font size
+    choose_colour 1 "$FONT_COLOUR"
+    choose_colour 2 "$BACK_COLOUR" "${1:-}"
+    click_control "$setup" "text=Font Size:"
     xdotool key ctrl+a type "48"
 }
 
 text_setup_to_main() {
-    click_control "$setup" 2280 4440 1455 375 # Back
+    click_control "$setup" "push button=Back"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -404,11 +404,11 @@ shows_text() {
 
 shot_text_show() {
     to_text_setup
-    click_control "$setup" 3840 4440 1455 375 # OK
+    click_control "$setup" "push button=OK"
     wait_window "Form1" >/dev/null
     park_pointer
     capture_when shows_text "$docs/text-show.png"
-    xdotool mousemove 5 5 click 1
+    click_corner "$(wait_window "Form1")"
     setup=$(wait_window "Stationary Text")
     text_setup_to_main
 }

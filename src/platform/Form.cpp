@@ -38,7 +38,7 @@ QRect screenGeometry()
 
 } // namespace
 
-Form::Form(FormRegistry& forms, const char* name, FormDesign design)
+Form::Form(FormRegistry& forms, const char* name, FormDesign design, FormLayout layout)
     : m_forms(forms),
       m_name(QString::fromLatin1(name)),
       m_design(std::move(design)),
@@ -64,6 +64,7 @@ Form::Form(FormRegistry& forms, const char* name, FormDesign design)
                              run([this] { m_forms.unload(m_name); });
                      },
                      Qt::QueuedConnection);
+    placeControls(layout);
 }
 
 Form::~Form() = default;
@@ -134,26 +135,11 @@ void Form::pause(const Interval& interval) const
     wait.check();
 }
 
-void Form::tabOrder(const QList<QWidget*>& controls)
+void Form::placeControls(FormLayout layout)
 {
-    orderFocusChain(controls);
-    if (!controls.isEmpty())
-        m_firstInTabOrder = controls.first();
-}
-
-void Form::orderFocusChain(const QList<QWidget*>& controls)
-{
-    // Qt 6.4's setTabOrder leaves some controls where they were, so each control in turn is
-    // put back into its parent, which places it at the end of the window's focus chain.
-    for (QWidget* control : controls) {
-        QWidget* parent = control->parentWidget();
-        const QRect geometry = control->geometry();
-        const bool hidden = control->isHidden();
-        control->setParent(nullptr);
-        control->setParent(parent);
-        control->setGeometry(geometry);
-        control->setVisible(!hidden);
-    }
+    m_controls.add(Glimmerwick::placeControls(m_inside, layout));
+    if (!m_firstInTabOrder && !m_controls.tabOrder().isEmpty())
+        m_firstInTabOrder = m_controls.tabOrder().first();
 }
 
 void Form::focusFirstControl()
@@ -237,6 +223,7 @@ void Form::destroyWindow()
     m_window->hide();
     m_inside = nullptr;
     m_menuBar = nullptr;
+    m_controls = {};
     m_window.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FormLayout.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Pause.h"
 #include "platform/RuntimeError.h"
@@ -48,7 +49,9 @@ struct FormDesign {
 // handler began.
 class Form : public std::enable_shared_from_this<Form> {
 public:
-    Form(FormRegistry& forms, const char* name, FormDesign design);
+    // Makes the window and the controls of the layout; the first in tab order is where the
+    // focus goes at the first show.
+    Form(FormRegistry& forms, const char* name, FormDesign design, FormLayout layout = {});
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -74,6 +77,13 @@ public:
     static constexpr int BorderWidth = 45;
 
     FormRegistry& forms() const { return m_forms; }
+
+    // A control of the form's layout by name; it must be of that class.
+    template <class Control>
+    Control* control(const char* name) const
+    {
+        return m_controls.get<Control>(name);
+    }
 
     void MsgBox(const QString& text, MsgBoxStyle style, const QString& title) const;
     void ShowCursor(bool show) const;
@@ -106,15 +116,12 @@ public:
                          Qt::QueuedConnection);
     }
 
-    // Puts the controls into the window's focus chain in this order, first to last.
-    static void orderFocusChain(const QList<QWidget*>& controls);
-
 protected:
     // Gives the form a menu bar above its inside.
     QMenuBar* createMenuBar();
 
-    // The focus (Tab) order, first to last; the first is where the focus goes at the first show.
-    void tabOrder(const QList<QWidget*>& controls);
+    // Makes controls from a layout, for a form that puts them below its menu bar.
+    void placeControls(FormLayout layout);
     // Gives the focus to the first control in tab order that can take it; an option
     // button that takes it becomes the chosen one of its group.
     void focusFirstControl();
@@ -135,6 +142,7 @@ private:
     std::unique_ptr<FormWindow> m_window;
     QWidget* m_inside = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    PlacedControls m_controls;
     QPointer<QWidget> m_firstInTabOrder;
     int m_heightTwips;
     bool m_shownOnce = false;

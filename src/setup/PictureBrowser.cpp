@@ -7,24 +7,14 @@
 
 namespace Glimmerwick {
 
-const QString PictureBrowser::Pattern = QStringLiteral("*.bmp*;*.gif*;*.jpg*;*.wmf*");
-
-PictureBrowser::PictureBrowser(Form& host, QWidget* parent, const BrowserLayout& layout,
-                               MsgBoxStyle driveErrorStyle, std::function<void()> command1Click)
-    : Drive1(new DriveListBox(parent)),
-      Dir1(new DirListBox(parent)),
-      File1(new FileListBox(parent, Pattern)),
+PictureBrowser::PictureBrowser(Form& host, MsgBoxStyle driveErrorStyle, std::function<void()> command1Click)
+    : Drive1(host.control<DriveListBox>("Drive1")),
+      Dir1(host.control<DirListBox>("Dir1")),
+      File1(host.control<FileListBox>("File1")),
       m_host(host),
       m_driveErrorStyle(driveErrorStyle),
       m_command1Click(std::move(command1Click))
 {
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    File1->setObjectName(QStringLiteral("File1"));
-    place(Drive1, layout.drive);
-    place(Dir1, layout.dir);
-    place(File1, layout.file);
-
     host.on(Drive1, &DriveListBox::Change, [this] { Drive1_Change(); });
     host.on(Dir1, &DirListBox::Change, [this] { Dir1_Change(); });
     host.on(Dir1, &DirListBox::OpenFailed, [this] { Dir1_OpenFailed(); });

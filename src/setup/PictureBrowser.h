@@ -2,7 +2,6 @@
 
 #include "platform/FileLists.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Twips.h"
 
 #include <functional>
 
@@ -10,23 +9,16 @@ namespace Glimmerwick {
 
 class Form;
 
-// Where a host form places the drive, folder and file lists.
-struct BrowserLayout {
-    TwipsRect drive;
-    TwipsRect dir;
-    TwipsRect file;
-};
-
 // The drive, folder and file lists that the three picker forms carry, with their handlers:
 // the folder list follows the drive, the file list follows the folder, and a double-click
 // on a file runs the host's Command1 handler. A folder that cannot be listed when the user
-// opens it is reported, and the lists stay where they were.
+// opens it is reported, and the lists stay where they were. The lists are the host's
+// Drive1, Dir1 and File1, made by its layout with the pattern below.
 class PictureBrowser {
 public:
-    static const QString Pattern; // "*.bmp*;*.gif*;*.jpg*;*.wmf*"
+    static constexpr const char* Pattern = "*.bmp*;*.gif*;*.jpg*;*.wmf*";
 
-    PictureBrowser(Form& host, QWidget* parent, const BrowserLayout& layout, MsgBoxStyle driveErrorStyle,
-                   std::function<void()> command1Click);
+    PictureBrowser(Form& host, MsgBoxStyle driveErrorStyle, std::function<void()> command1Click);
 
     // The chosen file's full path: Dir1's Path, one separator, File1's FileName.
     QString composedPath() const;
@@ -36,9 +28,9 @@ public:
     void Dir1_OpenFailed();
     void File1_DblClick();
 
-    DriveListBox* Drive1;
-    DirListBox* Dir1;
-    FileListBox* File1;
+    DriveListBox* const Drive1;
+    DirListBox* const Dir1;
+    FileListBox* const File1;
 
 private:
     Form& m_host;

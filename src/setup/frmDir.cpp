@@ -1,6 +1,5 @@
 #include "setup/frmDir.h"
 
-#include "platform/Controls.h"
 #include "platform/FormRegistry.h"
 #include "platform/OptionButton.h"
 #include "setup/frmOpenPicForOpt3.h"
@@ -22,24 +21,38 @@ FormDesign makeDesign()
     return d;
 }
 
+using K = ControlKind;
+
+constexpr ControlRow Rows[] = {
+    {"Command1", K::Button, "&OK", {2400, 2640, 1455, 495}, 0},
+    {"Command2", K::Button, "Back", {840, 2640, 1455, 495}, 1},
+    {"opt1", K::Option, "Right To Left", {1200, 360, 1335, 315}, 2},
+    {"opt2", K::Option, "Left To Right", {1200, 600, 1335, 255}, 6},
+    {"opt3", K::Option, "Down", {1200, 840, 1215, 255}, 3},
+    {"opt4", K::Option, "Up", {1200, 1080, 1215, 255}, 5},
+    {"opt5", K::Option, "Diagonal (Top Right To Bottom Left)", {1200, 1320, 3015, 255}, 4},
+    {"opt6", K::Option, "Diagonal (Top Left To Bottom Right)", {1200, 1560, 3015, 255}, 7},
+    {"opt7", K::Option, "Diagonal (Bottom Left To Top Right)", {1200, 1800, 3015, 255}, 8},
+    {"opt8", K::Option, "Diagonal (Bottom Right To Top Left)", {1200, 2040, 3015, 255}, 9},
+};
+
 } // namespace
 
-frmDir::frmDir(FormRegistry& forms)
-    : Form(forms, Name, makeDesign())
-{
-    QWidget* form = inside();
-    Command1 = makeButton(form, "Command1", QStringLiteral("&OK"), {2400, 2640, 1455, 495});
-    Command2 = makeButton(form, "Command2", QStringLiteral("Back"), {840, 2640, 1455, 495});
-    opt1 = makeOption(form, "opt1", QStringLiteral("Right To Left"), {1200, 360, 1335, 315});
-    opt2 = makeOption(form, "opt2", QStringLiteral("Left To Right"), {1200, 600, 1335, 255});
-    opt3 = makeOption(form, "opt3", QStringLiteral("Down"), {1200, 840, 1215, 255});
-    opt4 = makeOption(form, "opt4", QStringLiteral("Up"), {1200, 1080, 1215, 255});
-    opt5 = makeOption(form, "opt5", QStringLiteral("Diagonal (Top Right To Bottom Left)"), {1200, 1320, 3015, 255});
-    opt6 = makeOption(form, "opt6", QStringLiteral("Diagonal (Top Left To Bottom Right)"), {1200, 1560, 3015, 255});
-    opt7 = makeOption(form, "opt7", QStringLiteral("Diagonal (Bottom Left To Top Right)"), {1200, 1800, 3015, 255});
-    opt8 = makeOption(form, "opt8", QStringLiteral("Diagonal (Bottom Right To Top Left)"), {1200, 2040, 3015, 255});
-    tabOrder({Command1, Command2, opt1, opt3, opt5, opt4, opt2, opt6, opt7, opt8});
+const FormLayout frmDir::Layout = Rows;
 
+frmDir::frmDir(FormRegistry& forms)
+    : Form(forms, Name, makeDesign(), Layout),
+      opt1(control<OptionButton>("opt1")),
+      opt2(control<OptionButton>("opt2")),
+      opt3(control<OptionButton>("opt3")),
+      opt4(control<OptionButton>("opt4")),
+      opt5(control<OptionButton>("opt5")),
+      opt6(control<OptionButton>("opt6")),
+      opt7(control<OptionButton>("opt7")),
+      opt8(control<OptionButton>("opt8")),
+      Command2(control<QPushButton>("Command2")),
+      Command1(control<QPushButton>("Command1"))
+{
     on(Command1, &QPushButton::clicked, &frmDir::Command1_Click);
     on(Command2, &QPushButton::clicked, &frmDir::Command2_Click);
 }

@@ -12,6 +12,7 @@ class OptionButton;
 class frmDir final : public Form {
 public:
     static constexpr const char* Name = "frmDir";
+    static const FormLayout Layout;
 
     explicit frmDir(FormRegistry& forms);
 

@@ -23,28 +23,43 @@ FormDesign makeDesign()
     return d;
 }
 
+using K = ControlKind;
+
+constexpr ControlRow Rows[] = {
+    {"Label3", K::Label,
+     "Choose how many pictures you want to add and also choose how long (in seconds) the delay time will be:",
+     {360, 360, 4215, 855}},
+    {"Label1", K::Label, "Number Of Pictures:", {120, 1560, 1935, 255}},
+    {"Label2", K::Label, "Delay Interval (in seconds):", {120, 1920, 1935, 255}},
+    {"Combo1", K::PickList, "", {3480, 1440, 855, 315}, 2},
+    {"Combo2", K::PickList, "", {3480, 1800, 855, 315}, 3},
+    {"Command1", K::Button, "&OK", {3000, 2400, 1575, 375}, 0},
+    {"Command2", K::Button, "Cancel", {1320, 2400, 1575, 375}, 1},
+};
+
 } // namespace
 
+const FormLayout frmHMHL::Layout = Rows;
+
 frmHMHL::frmHMHL(FormRegistry& forms)
-    : Form(forms, Name, makeDesign())
+    : Form(forms, Name, makeDesign(), Layout),
+      Label3(control<QLabel>("Label3")),
+      Label1(control<QLabel>("Label1")),
+      Label2(control<QLabel>("Label2")),
+      Combo1(control<QComboBox>("Combo1")),
+      Combo2(control<QComboBox>("Combo2")),
+      Command1(control<QPushButton>("Command1")),
+      Command2(control<QPushButton>("Command2"))
 {
-    // Made in tab order: Qt cannot always move a control ahead of those made before it.
-    Command1 = makeButton(inside(), "Command1", QStringLiteral("&OK"), {3000, 2400, 1575, 375});
-    Command2 = makeButton(inside(), "Command2", QStringLiteral("Cancel"), {1320, 2400, 1575, 375});
-    Combo1 = makePickList(inside(), "Combo1", {"2", "3", "4", "5", "6", "7", "8", "9", "10"}, {3480, 1440, 855, 315});
-    Combo2 = makePickList(inside(), "Combo2", {"1", "2", "3", "4", "5", "6"}, {3480, 1800, 855, 315});
-    Label3 = makeLabel(inside(), "Label3",
-                       QStringLiteral("Choose how many pictures you want to add and also choose how long (in "
-                                      "seconds) the delay time will be:"),
-                       {360, 360, 4215, 855});
+    Combo1->addItems({"2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    Combo1->setCurrentIndex(-1);
+    Combo2->addItems({"1", "2", "3", "4", "5", "6"});
+    Combo2->setCurrentIndex(-1);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(9.75);
     Label3->setFont(font);
-    Label1 = makeLabel(inside(), "Label1", QStringLiteral("Number Of Pictures:"), {120, 1560, 1935, 255});
-    Label2 = makeLabel(inside(), "Label2", QStringLiteral("Delay Interval (in seconds):"), {120, 1920, 1935, 255});
     keepOnOneLine(Label1);
     keepOnOneLine(Label2);
-    tabOrder({Command1, Command2, Combo1, Combo2});
 
     on(Command1, &QPushButton::clicked, &frmHMHL::Command1_Click);
     on(Command2, &QPushButton::clicked, &frmHMHL::Command2_Click);

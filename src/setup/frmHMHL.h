@@ -12,6 +12,7 @@ namespace Glimmerwick {
 class frmHMHL final : public Form {
 public:
     static constexpr const char* Name = "frmHMHL";
+    static const FormLayout Layout;
 
     explicit frmHMHL(FormRegistry& forms);
 

@@ -1,6 +1,5 @@
 #include "setup/frmOpenPicForOpt1.h"
 
-#include "platform/Controls.h"
 #include "platform/FormRegistry.h"
 #include "platform/Picture.h"
 #include "platform/StretchImage.h"
@@ -23,28 +22,33 @@ FormDesign makeDesign()
     return d;
 }
 
-const BrowserLayout Lists{
-    {120, 120, 2175, 315},
-    {120, 480, 2175, 3465},
-    {2400, 120, 2295, 2820},
+using K = ControlKind;
+
+constexpr ControlRow Rows[] = {
+    {"Drive1", K::DriveList, "", {120, 120, 2175, 315}, 0},
+    {"Dir1", K::DirList, "", {120, 480, 2175, 3465}, 1},
+    {"File1", K::FileList, PictureBrowser::Pattern, {2400, 120, 2295, 2820}, 2},
+    {"Command1", K::Button, "&Add Picture", {2400, 3120, 2295, 375}, 3},
+    {"Command2", K::Button, "Cancel", {2400, 3600, 2295, 375}, 4},
 };
 
 } // namespace
+
+const FormLayout frmOpenPicForOpt1::Layout = Rows;
 
 const QString frmOpenPicForOpt1::LoadNote = QStringLiteral(
     "If the file you tried to load was in a drive and not a folder, then you must move that file to a "
     "folder and try again.  I'm sorry about this small problem!");
 
 frmOpenPicForOpt1::frmOpenPicForOpt1(FormRegistry& forms)
-    : Form(forms, Name, makeDesign()),
-      m_browser(*this, inside(), Lists, MsgBoxStyle::Critical, [this] { Command1_Click(); }),
-      Drive1(m_browser.Drive1),
-      Dir1(m_browser.Dir1),
-      File1(m_browser.File1)
+    : Form(forms, Name, makeDesign(), Layout),
+      Browser1(*this, MsgBoxStyle::Critical, [this] { Command1_Click(); }),
+      Drive1(Browser1.Drive1),
+      Dir1(Browser1.Dir1),
+      File1(Browser1.File1),
+      Command1(control<QPushButton>("Command1")),
+      Command2(control<QPushButton>("Command2"))
 {
-    Command1 = makeButton(inside(), "Command1", QStringLiteral("&Add Picture"), {2400, 3120, 2295, 375});
-    Command2 = makeButton(inside(), "Command2", QStringLiteral("Cancel"), {2400, 3600, 2295, 375});
-    tabOrder({Drive1, Dir1, File1, Command1, Command2});
 
     on(Command1, &QPushButton::clicked, &frmOpenPicForOpt1::Command1_Click);
     on(Command2, &QPushButton::clicked, &frmOpenPicForOpt1::Command2_Click);
@@ -54,7 +58,7 @@ void frmOpenPicForOpt1::Command1_Click()
 {
     ShowCursor(false);
     try {
-        const QString path = m_browser.composedPath();
+        const QString path = Browser1.composedPath();
         const Picture picture = LoadPicture(path);
         forms().get<frmOpt1Final>().Image1->setPicture(picture);
         forms().show<frmOpt1Final>();

@@ -9,10 +9,9 @@ namespace Glimmerwick {
 
 // The still-picture picker: find a picture and put it on the still-picture show.
 class frmOpenPicForOpt1 final : public Form {
-    PictureBrowser m_browser; // first: the lists below are its controls
-
 public:
     static constexpr const char* Name = "frmOpenPicForOpt1";
+    static const FormLayout Layout;
     // Shown after the loader's own description whenever a picture could not be added.
     static const QString LoadNote;
 
@@ -21,6 +20,7 @@ public:
     void Command1_Click();
     void Command2_Click();
 
+    PictureBrowser Browser1;
     DriveListBox* const Drive1;
     DirListBox* const Dir1;
     FileListBox* const File1;

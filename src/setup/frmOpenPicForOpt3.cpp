@@ -1,6 +1,5 @@
 #include "setup/frmOpenPicForOpt3.h"
 
-#include "platform/Controls.h"
 #include "platform/FormRegistry.h"
 #include "setup/frmDir.h"
 #include "shows/frmopt3final.h"
@@ -21,24 +20,29 @@ FormDesign makeDesign()
     return d;
 }
 
-} // namespace
+using K = ControlKind;
 
-const BrowserLayout frmOpenPicForOpt3::Browser1Layout = {
-    {120, 120, 1695, 315},
-    {120, 480, 1695, 2565},
-    {1920, 120, 1695, 2430},
+constexpr ControlRow Rows[] = {
+    {"Drive1", K::DriveList, "", {120, 120, 1695, 315}, 0},
+    {"Dir1", K::DirList, "", {120, 480, 1695, 2565}, 1},
+    {"File1", K::FileList, PictureBrowser::Pattern, {1920, 120, 1695, 2430}, 2},
+    {"Command2", K::Button, "Cancel", {1920, 2640, 855, 495}, 4},
+    {"Command1", K::Button, "&OK", {2880, 2640, 735, 495}, 3},
 };
 
+} // namespace
+
+const FormLayout frmOpenPicForOpt3::Layout = Rows;
+
 frmOpenPicForOpt3::frmOpenPicForOpt3(FormRegistry& forms)
-    : Form(forms, Name, makeDesign()),
-      Browser1(*this, inside(), Browser1Layout, MsgBoxStyle::Exclamation, [this] { Command1_Click(); }),
+    : Form(forms, Name, makeDesign(), Layout),
+      Browser1(*this, MsgBoxStyle::Exclamation, [this] { Command1_Click(); }),
       Drive1(Browser1.Drive1),
       Dir1(Browser1.Dir1),
-      File1(Browser1.File1)
+      File1(Browser1.File1),
+      Command2(control<QPushButton>("Command2")),
+      Command1(control<QPushButton>("Command1"))
 {
-    Command2 = makeButton(inside(), "Command2", QStringLiteral("Cancel"), {1920, 2640, 855, 495});
-    Command1 = makeButton(inside(), "Command1", QStringLiteral("&OK"), {2880, 2640, 735, 495});
-    tabOrder({Drive1, Dir1, File1, Command1, Command2});
 
     on(Command1, &QPushButton::clicked, &frmOpenPicForOpt3::Command1_Click);
     on(Command2, &QPushButton::clicked, &frmOpenPicForOpt3::Command2_Click);

@@ -11,7 +11,7 @@ namespace Glimmerwick {
 class frmOpenPicForOpt3 final : public Form {
 public:
     static constexpr const char* Name = "frmOpenPicForOpt3";
-    static const BrowserLayout Browser1Layout;
+    static const FormLayout Layout;
 
     explicit frmOpenPicForOpt3(FormRegistry& forms);
 

@@ -4,7 +4,6 @@
 #include "setup/PictureBrowser.h"
 
 #include <array>
-#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -21,6 +20,7 @@ class frmOpenPicsForOpt2 final : public Form {
 public:
     static constexpr const char* Name = "frmOpenPicsForOpt2";
     static constexpr int Slots = 10;
+    static const FormLayout Layout;
 
     // The list-height table: the form's outer height for each count, 2 to 10.
     struct ListHeight {
@@ -46,10 +46,10 @@ public:
     // Text1 to Text10 by number, 1 to 10.
     QLineEdit* slot(int k) const { return m_slots.at(k - 1); }
 
-    std::unique_ptr<PictureBrowser> browser;
-    DriveListBox* Drive1;
-    DirListBox* Dir1;
-    FileListBox* File1;
+    PictureBrowser Browser1;
+    DriveListBox* const Drive1;
+    DirListBox* const Dir1;
+    FileListBox* const File1;
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command4;

@@ -1,6 +1,5 @@
 #include "setup/frmSelectPicBasedScrSaver.h"
 
-#include "platform/Controls.h"
 #include "platform/FormRegistry.h"
 #include "platform/OptionButton.h"
 #include "setup/frmDir.h"
@@ -25,22 +24,31 @@ FormDesign makeDesign()
     return d;
 }
 
+using K = ControlKind;
+
+constexpr ControlRow Rows[] = {
+    {"Label1", K::Label, "Please select what type of picture-based screen saver you would like:",
+     {360, 360, 3135, 495}},
+    {"Option1", K::Option, "Single, Non-Moving Picture", {600, 1080, 2295, 255}, 0},
+    {"Option2", K::Option, "Single Moving Picture", {600, 1440, 2055, 255}, 1},
+    {"Option3", K::Option, "Several Alternating Pictures", {600, 1800, 2415, 255}, 2},
+    {"Command2", K::Button, "Cancel", {240, 2520, 1455, 375}, 4},
+    {"Command1", K::Button, "&OK", {1800, 2520, 1455, 375}, 3},
+};
+
 } // namespace
 
-frmSelectPicBasedScrSaver::frmSelectPicBasedScrSaver(FormRegistry& forms)
-    : Form(forms, Name, makeDesign())
-{
-    QWidget* form = inside();
-    Label1 = makeLabel(form, "Label1",
-                       QStringLiteral("Please select what type of picture-based screen saver you would like:"),
-                       {360, 360, 3135, 495});
-    Option1 = makeOption(form, "Option1", QStringLiteral("Single, Non-Moving Picture"), {600, 1080, 2295, 255});
-    Option2 = makeOption(form, "Option2", QStringLiteral("Single Moving Picture"), {600, 1440, 2055, 255});
-    Option3 = makeOption(form, "Option3", QStringLiteral("Several Alternating Pictures"), {600, 1800, 2415, 255});
-    Command2 = makeButton(form, "Command2", QStringLiteral("Cancel"), {240, 2520, 1455, 375});
-    Command1 = makeButton(form, "Command1", QStringLiteral("&OK"), {1800, 2520, 1455, 375});
-    tabOrder({Option1, Option2, Option3, Command1, Command2});
+const FormLayout frmSelectPicBasedScrSaver::Layout = Rows;
 
+frmSelectPicBasedScrSaver::frmSelectPicBasedScrSaver(FormRegistry& forms)
+    : Form(forms, Name, makeDesign(), Layout),
+      Label1(control<QLabel>("Label1")),
+      Option1(control<OptionButton>("Option1")),
+      Option2(control<OptionButton>("Option2")),
+      Option3(control<OptionButton>("Option3")),
+      Command2(control<QPushButton>("Command2")),
+      Command1(control<QPushButton>("Command1"))
+{
     on(Command1, &QPushButton::clicked, &frmSelectPicBasedScrSaver::Command1_Click);
     on(Command2, &QPushButton::clicked, &frmSelectPicBasedScrSaver::Command2_Click);
 }

@@ -13,6 +13,7 @@ class OptionButton;
 class frmSelectPicBasedScrSaver final : public Form {
 public:
     static constexpr const char* Name = "frmSelectPicBasedScrSaver";
+    static const FormLayout Layout;
 
     explicit frmSelectPicBasedScrSaver(FormRegistry& forms);
 

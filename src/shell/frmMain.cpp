@@ -35,17 +35,12 @@ FormDesign makeDesign()
     return d;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect,
-              const QColor& colour, const QFont& font)
+QLabel* styled(QLabel* label, const QColor& colour, const QFont& font)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(label, rect);
     keepOnOneLine(label);
     return label;
 }
@@ -64,7 +59,17 @@ void unloadInOrder(FormRegistry& forms)
     (forms.unload<F>(), ...);
 }
 
+using K = ControlKind;
+
+constexpr ControlRow Rows[] = {
+    {"Label1", K::Label, "by:", {960, 240, 975, 615}},
+    {"Label2", K::Label, "Marlo", {1560, 360, 1695, 855}},
+    {"Label3", K::Label, "mail me with any questions or comments:  marlo@example.com", {120, 1320, 4335, 255}},
+};
+
 } // namespace
+
+const FormLayout frmMain::Layout = Rows;
 
 const QString frmMain::FutureNote = QStringLiteral(
     "hi!  i hope you like glimmerwick.  it took a lot of code, all of it written from scratch, "
@@ -88,10 +93,10 @@ frmMain::frmMain(FormRegistry& forms)
     mnuLine1 = mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
 
-    Label1 = label(inside(), "Label1", QStringLiteral("by:"), {960, 240, 975, 615}, QColor(255, 255, 0), tahoma(18));
-    Label2 = label(inside(), "Label2", QStringLiteral("Marlo"), {1560, 360, 1695, 855}, QColor(255, 0, 0), tahoma(36));
-    Label3 = label(inside(), "Label3", QStringLiteral("mail me with any questions or comments:  marlo@example.com"),
-                   {120, 1320, 4335, 255}, QColor(255, 255, 255), inside()->font());
+    placeControls(Layout);
+    Label1 = styled(control<QLabel>("Label1"), QColor(255, 255, 0), tahoma(18));
+    Label2 = styled(control<QLabel>("Label2"), QColor(255, 0, 0), tahoma(36));
+    Label3 = styled(control<QLabel>("Label3"), QColor(255, 255, 255), inside()->font());
 
     on(mnuPicBasedScrSaver, &QAction::triggered, &frmMain::mnuPicBasedScrSaver_Click);
     on(mnuTxtBasedScrSaver, &QAction::triggered, &frmMain::mnuTxtBasedScrSaver_Click);

@@ -12,6 +12,7 @@ namespace Glimmerwick {
 class frmMain final : public Form {
 public:
     static constexpr const char* Name = "frmMain";
+    static const FormLayout Layout;
     static const QString FutureNote;
 
     explicit frmMain(FormRegistry& forms);

@@ -23,29 +23,33 @@ FormDesign makeDesign()
     return d;
 }
 
-} // namespace
-
-const QString frmSBI::Credits = QStringLiteral(
+constexpr const char* CreditsText =
     "Glimmerwick was written, and its interface designed, by me, Marlo.\n\n"
     "If you have any comments or questions, please mail me at marlo@example.com.\n\n"
-    "This project took me a few days to make.  I hope you enjoy it!");
+    "This project took me a few days to make.  I hope you enjoy it!";
+
+using K = ControlKind;
+
+constexpr ControlRow Rows[] = {
+    {"Label1", K::Label, CreditsText, {3360, 3000, 5295, 3615}},
+    {"Command1", K::Button, "Exit", {5400, 6960, 1215, 495}},
+};
+
+} // namespace
+
+const FormLayout frmSBI::Layout = Rows;
+
+const QString frmSBI::Credits = QString::fromUtf8(CreditsText);
 
 frmSBI::frmSBI(FormRegistry& forms)
-    : Form(forms, Name, makeDesign())
+    : Form(forms, Name, makeDesign(), Layout),
+      Label1(control<QLabel>("Label1")),
+      Command1(control<QPushButton>("Command1"))
 {
-    Label1 = new QLabel(Credits, inside());
-    Label1->setObjectName(QStringLiteral("Label1"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(12);
     font.setBold(true);
     Label1->setFont(font);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(Label1, {3360, 3000, 5295, 3615});
-
-    Command1 = new QPushButton(QStringLiteral("Exit"), inside());
-    Command1->setObjectName(QStringLiteral("Command1"));
-    place(Command1, {5400, 6960, 1215, 495});
 
     on(Command1, &QPushButton::clicked, &frmSBI::Command1_Click);
 }

@@ -11,6 +11,7 @@ namespace Glimmerwick {
 class frmSBI final : public Form {
 public:
     static constexpr const char* Name = "frmSBI";
+    static const FormLayout Layout;
     static const QString Credits;
 
     explicit frmSBI(FormRegistry& forms);

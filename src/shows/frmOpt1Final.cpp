@@ -8,14 +8,21 @@
 
 namespace Glimmerwick {
 
-frmOpt1Final::frmOpt1Final(FormRegistry& forms)
-    : Form(forms, Name, showDesign(12000, 9000))
-{
-    Image1 = new StretchImage(inside());
-    Image1->setObjectName(QStringLiteral("Image1"));
-    // A pixel wider and taller than the design inside, and fixed whatever the screen size.
-    place(Image1, {0, 0, 12015, 9015});
+namespace {
 
+constexpr ControlRow Rows[] = {
+    // A pixel wider and taller than the design inside, and fixed whatever the screen size.
+    {"Image1", ControlKind::Image, "", {0, 0, 12015, 9015}},
+};
+
+} // namespace
+
+const FormLayout frmOpt1Final::Layout = Rows;
+
+frmOpt1Final::frmOpt1Final(FormRegistry& forms)
+    : Form(forms, Name, showDesign(12000, 9000), Layout),
+      Image1(control<StretchImage>("Image1"))
+{
     on(window(), &FormWindow::clicked, &frmOpt1Final::Form_Click);
     on(Image1, &StretchImage::clicked, &frmOpt1Final::Image1_Click);
 }

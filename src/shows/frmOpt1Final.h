@@ -11,6 +11,7 @@ class StretchImage;
 class frmOpt1Final final : public Form {
 public:
     static constexpr const char* Name = "frmOpt1Final";
+    static const FormLayout Layout;
 
     explicit frmOpt1Final(FormRegistry& forms);
 

@@ -23,15 +23,18 @@ Interval delayFrom(const QString& picked)
     return Interval::readNumber(picked) > 0 ? Interval(picked) : Interval(1.0);
 }
 
+constexpr ControlRow Rows[] = {
+    {"Image1", ControlKind::Image, "", {0, 0, 12015, 9015}},
+};
+
 } // namespace
 
-frmOpt2Final::frmOpt2Final(FormRegistry& forms)
-    : Form(forms, Name, showDesign(12000, 9000))
-{
-    Image1 = new StretchImage(inside());
-    Image1->setObjectName(QStringLiteral("Image1"));
-    place(Image1, {0, 0, 12015, 9015});
+const FormLayout frmOpt2Final::Layout = Rows;
 
+frmOpt2Final::frmOpt2Final(FormRegistry& forms)
+    : Form(forms, Name, showDesign(12000, 9000), Layout),
+      Image1(control<StretchImage>("Image1"))
+{
     on(window(), &FormWindow::clicked, &frmOpt2Final::Form_Click);
     on(Image1, &StretchImage::clicked, &frmOpt2Final::Image1_Click);
 }

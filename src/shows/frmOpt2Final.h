@@ -13,6 +13,7 @@ class StretchImage;
 class frmOpt2Final final : public Form {
 public:
     static constexpr const char* Name = "frmOpt2Final";
+    static const FormLayout Layout;
     static constexpr long CyclesPerCount = 1'000'000;
 
     explicit frmOpt2Final(FormRegistry& forms);

@@ -20,19 +20,23 @@ FormDesign makeDesign()
     return d;
 }
 
+constexpr ControlRow Rows[] = {
+    {"Label1", ControlKind::Caption, "TEXT WILL GO HERE", {0, 3600, 11775, 3735}},
+};
+
 } // namespace
 
+const FormLayout frmOpt4Final::Layout = Rows;
+
 frmOpt4Final::frmOpt4Final(FormRegistry& forms)
-    : Form(forms, Name, makeDesign())
+    : Form(forms, Name, makeDesign(), Layout),
+      Label1(control<CaptionLabel>("Label1"))
 {
-    Label1 = new CaptionLabel(QStringLiteral("TEXT WILL GO HERE"), inside());
-    Label1->setObjectName(QStringLiteral("Label1"));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(48);
     font.setBold(true);
     Label1->setFont(font);
     Label1->setForeColor(Qt::white);
-    place(Label1, {0, 3600, 11775, 3735});
 
     on(window(), &FormWindow::clicked, &frmOpt4Final::Form_Click);
     on(Label1, &CaptionLabel::clicked, &frmOpt4Final::Label1_Click);

@@ -11,6 +11,7 @@ class CaptionLabel;
 class frmOpt4Final final : public Form {
 public:
     static constexpr const char* Name = "frmOpt4Final";
+    static const FormLayout Layout;
     // The font sizes, in points, that the show draws.
     static constexpr double SmallestFontSize = 1.0;
     static constexpr double LargestFontSize = 2160.0;

@@ -1,6 +1,5 @@
 #include "shows/frmopt3final.h"
 
-#include "platform/Controls.h"
 #include "platform/FormRegistry.h"
 #include "platform/FormWindow.h"
 #include "platform/OptionButton.h"
@@ -18,8 +17,17 @@ namespace {
 
 using Test = Direction::Test;
 using LeftReset = Direction::LeftReset;
+using K = ControlKind;
+
+constexpr ControlRow Rows[] = {
+    {"Frame1", K::Panel, "", {2520, 1680, 7095, 5415}},
+    {"Image1", K::Image, "", {0, 0, 7095, 5415}, ControlRow::NoTab, "Frame1"},
+    {"Command1", K::Button, "EXIT", {2520, 840, 1215, 735}},
+};
 
 } // namespace
+
+const FormLayout frmopt3final::Layout = Rows;
 
 const std::array<Direction, 8> Directions = {{
     {0, -100, Test::LeftBelow, -6845, std::nullopt, LeftReset::FormWidth, 0},  // Right To Left
@@ -71,19 +79,15 @@ const QString frmopt3final::LoadFailedMessage = QStringLiteral(
     "in a folder.  This may have caused the error, and if not, then I don't know what to tell you!");
 
 frmopt3final::frmopt3final(FormRegistry& forms)
-    : Form(forms, Name, showDesign(12000, 9000))
+    : Form(forms, Name, showDesign(12000, 9000), Layout),
+      Frame1(control<QWidget>("Frame1")),
+      Image1(control<StretchImage>("Image1")),
+      Command1(control<QPushButton>("Command1"))
 {
-    Frame1 = new QWidget(inside());
-    Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setAutoFillBackground(true);
     QPalette palette = Frame1->palette();
     palette.setColor(QPalette::Window, QColor(192, 192, 255));
     Frame1->setPalette(palette);
-    place(Frame1, {2520, 1680, 7095, 5415});
-    Image1 = new StretchImage(Frame1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    place(Image1, {0, 0, 7095, 5415});
-    Command1 = makeButton(inside(), "Command1", QStringLiteral("EXIT"), {2520, 840, 1215, 735});
     Command1->setVisible(false);
 
     on(window(), &FormWindow::clicked, &frmopt3final::Form_Click);

@@ -52,6 +52,7 @@ int chosenDirection(const frmDir& chooser);
 class frmopt3final final : public Form {
 public:
     static constexpr const char* Name = "frmopt3final";
+    static const FormLayout Layout;
     static constexpr int StepCount = 10'000'000;
     static const QString LoadFailedMessage;
 

@@ -1,6 +1,5 @@
 #include "text/frmST.h"
 
-#include "platform/Controls.h"
 #include "platform/FormRegistry.h"
 #include "shell/frmMain.h"
 #include "shows/frmOpt4Final.h"
@@ -32,9 +31,8 @@ void setBackColor(QWidget* control, const QColor& colour)
 }
 
 // A colour swatch: no caption, a single-line border, filled with its colour.
-QLabel* makeSwatch(QWidget* parent, const char* name, const TwipsRect& rect)
+QLabel* makeSwatch(QLabel* swatch)
 {
-    QLabel* swatch = makeLabel(parent, name, QString(), rect);
     swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
     swatch->setLineWidth(1);
     swatch->setAutoFillBackground(true);
@@ -42,29 +40,48 @@ QLabel* makeSwatch(QWidget* parent, const char* name, const TwipsRect& rect)
     return swatch;
 }
 
+using K = ControlKind;
+
+constexpr ControlRow Rows[] = {
+    {"Text1", K::TextBox, "", {1920, 360, 3015, 255}, 0},
+    {"Label1", K::Label, "What to say:", {720, 360, 975, 255}},
+    {"Frame1", K::Frame, "Options:", {240, 960, 5055, 3255}},
+    {"Label2", K::Label, "Font Color:", {1200, 720, 855, 255}, ControlRow::NoTab, "Frame1"},
+    {"lblFC", K::Label, "", {2160, 600, 495, 495}, ControlRow::NoTab, "Frame1"},
+    {"Command1", K::Button, "Change", {2880, 720, 975, 255}, 1, "Frame1"},
+    {"Label4", K::Label, "Background Color:", {600, 1440, 1455, 255}, ControlRow::NoTab, "Frame1"},
+    {"lblBC", K::Label, "", {2160, 1320, 495, 495}, ControlRow::NoTab, "Frame1"},
+    {"Command2", K::Button, "Change", {2880, 1440, 975, 255}, 2, "Frame1"},
+    {"Command3", K::Button, "&OK", {3840, 4440, 1455, 375}, 3},
+    {"Command4", K::Button, "Back", {2280, 4440, 1455, 375}, 4},
+    {"Label5", K::Label, "Font Size:", {1200, 2040, 855, 255}, ControlRow::NoTab, "Frame1"},
+    {"Text2", K::TextBox, "", {2160, 2040, 495, 285}, 5, "Frame1"},
+};
+
 } // namespace
 
+const FormLayout frmST::Layout = Rows;
+
 frmST::frmST(FormRegistry& forms)
-    : Form(forms, Name, makeDesign()),
+    : Form(forms, Name, makeDesign(), Layout),
+      Text1(control<QLineEdit>("Text1")),
+      Label1(control<QLabel>("Label1")),
+      Frame1(control<QGroupBox>("Frame1")),
+      Label2(control<QLabel>("Label2")),
+      lblFC(makeSwatch(control<QLabel>("lblFC"))),
+      Command1(control<QPushButton>("Command1")),
+      Label4(control<QLabel>("Label4")),
+      lblBC(makeSwatch(control<QLabel>("lblBC"))),
+      Command2(control<QPushButton>("Command2")),
+      Command3(control<QPushButton>("Command3")),
+      Command4(control<QPushButton>("Command4")),
+      Label5(control<QLabel>("Label5")),
+      Text2(control<QLineEdit>("Text2")),
       CommonDialog1(forms),
       CommonDialog2(forms)
 {
-    Text1 = makeTextBox(inside(), "Text1", {1920, 360, 3015, 255});
     Text1->setMaxLength(30);
-    Label1 = makeLabel(inside(), "Label1", QStringLiteral("What to say:"), {720, 360, 975, 255});
-    Frame1 = makeFrame(inside(), "Frame1", QStringLiteral("Options:"), {240, 960, 5055, 3255});
-    Label2 = makeLabel(Frame1, "Label2", QStringLiteral("Font Color:"), {1200, 720, 855, 255});
-    lblFC = makeSwatch(Frame1, "lblFC", {2160, 600, 495, 495});
-    Command1 = makeButton(Frame1, "Command1", QStringLiteral("Change"), {2880, 720, 975, 255});
-    Label4 = makeLabel(Frame1, "Label4", QStringLiteral("Background Color:"), {600, 1440, 1455, 255});
-    lblBC = makeSwatch(Frame1, "lblBC", {2160, 1320, 495, 495});
-    Command2 = makeButton(Frame1, "Command2", QStringLiteral("Change"), {2880, 1440, 975, 255});
-    Command3 = makeButton(inside(), "Command3", QStringLiteral("&OK"), {3840, 4440, 1455, 375});
-    Command4 = makeButton(inside(), "Command4", QStringLiteral("Back"), {2280, 4440, 1455, 375});
-    Label5 = makeLabel(Frame1, "Label5", QStringLiteral("Font Size:"), {1200, 2040, 855, 255});
-    Text2 = makeTextBox(Frame1, "Text2", {2160, 2040, 495, 285});
     Text2->setText(QStringLiteral("36"));
-    tabOrder({Text1, Command1, Command2, Command3, Command4, Text2});
     for (QWidget* control : options())
         control->setEnabled(false);
 

@@ -17,6 +17,7 @@ namespace Glimmerwick {
 class frmST final : public Form {
 public:
     static constexpr const char* Name = "frmST";
+    static const FormLayout Layout;
 
     explicit frmST(FormRegistry& forms);
 

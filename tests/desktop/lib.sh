@@ -1,6 +1,29 @@
 # Shared helpers for the tests that drive the real program on a real X server.
-# Each test sources this file: it starts its own Xvfb with openbox and stops them on exit.
+# Each test sources this file: it starts its own Xvfb with openbox and stops them on exit, and
+# finds the program's controls by their accessible names, as a screen reader reads them.
+# Skips (status 77) where the accessibility bus or its Python reader is not installed.
 set -eu
+DESKTOP_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# The program and the reader must share one session bus: the script runs again inside one of
+# its own. The accessibility bus goes in a runtime folder of this run's own; without one it
+# would sit at a fixed place that every test running at the same time shares.
+if [ -z "${GLIMMERWICK_ON_SESSION_BUS:-}" ]; then
+    if ! command -v dbus-run-session >/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
+        echo "SKIP: dbus-run-session or at-spi2-core is not installed"
+        exit 77
+    fi
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    set +e
+    GLIMMERWICK_ON_SESSION_BUS=1 dbus-run-session -- /bin/bash "$0" "$@"
+    status=$?
+    rm -rf "$XDG_RUNTIME_DIR"
+    exit $status
+fi
+/usr/bin/python3 -c "import pyatspi" 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+# The program answers on the accessibility bus only on xcb, and only when asked to.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 GLIMMERWICK=$(readlink -f "${1:?usage: test_x.sh path/to/glimmerwick}")
 WORK=$(mktemp -d)
@@ -25,7 +48,7 @@ start_x() {
     exec 9> "$WORK/displayfd"
     Xvfb -displayfd 9 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do # a machine under load may take seconds
         [ -s "$WORK/displayfd" ] && break
         sleep 0.05
     done
@@ -33,7 +56,7 @@ start_x() {
     export DISPLAY
     openbox >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.05
     done
@@ -147,7 +170,56 @@ expect_visible() {
     fail "visible windows: [$(visible_titles | paste -sd '|')], expected [$(printf '%s\n' "$want" | paste -sd '|')]"
 }
 
-# click_control WINDOW LEFT TOP WIDTH HEIGHT: clicks the middle of a control placed in twips.
+# place_of WINDOW ROLE=NAME [N]: where the Nth control (default the first) of that role and
+# accessible name is in the window, as "X Y WIDTH HEIGHT" in pixels from the window's inside.
+# A box or list is named by its label, as in atspi_names.py; NAME may hold * and ?.
+place_of() {
+    title=$(xdotool getwindowname "$1") || fail "window $1 has gone"
+    set +e
+    found=$(/usr/bin/python3 "$DESKTOP_TESTS/atspi_place.py" glimmerwick "$title" "$2" "${3:-1}" 2>"$WORK/place.log")
+    result=$?
+    set -e
+    case $result in
+        0) ;;
+        77) echo "$found"; exit 77 ;;
+        *) cat "$WORK/place.log" >&2; fail "no $2 in '$title'" ;;
+    esac
+    read -r left top < <(window_origin "$1")
+    read -r x y w h <<<"$found"
+    echo $(( x - left )) $(( y - top )) "$w" "$h"
+}
+
+# window_origin WINDOW: where the window's inside is on the screen, as "X Y".
+window_origin() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
+}
+
+# click_control WINDOW ROLE=NAME [N]: clicks the middle of that control.
 click_control() {
-    click_in "$1" $(( ($2 + $4 / 2) / 15 )) $(( ($3 + $5 / 2) / 15 ))
+    place=$(place_of "$@")
+    read -r x y w h <<<"$place"
+    click_in "$1" $(( x + w / 2 )) $(( y + h / 2 ))
+}
+
+# click_beside WINDOW ROLE=NAME: clicks the window halfway between that control's lower right
+# corner and the window's own.
+click_beside() {
+    place=$(place_of "$@")
+    read -r x y w h <<<"$place"
+    read -r width height <<<"$(inside_size "$1" | tr x ' ')"
+    click_in "$1" $(( (x + w + width) / 2 )) $(( (y + h + height) / 2 ))
+}
+
+# click_corner WINDOW: clicks the window just inside its lower right corner.
+click_corner() {
+    read -r width height <<<"$(inside_size "$1" | tr x ' ')"
+    click_in "$1" $(( width - 3 )) $(( height - 3 ))
+}
+
+# colour_of WINDOW ROLE=NAME [N]: the screen's colour at the middle of that control, as RRGGBB.
+colour_of() {
+    place=$(place_of "$@")
+    read -r x y w h <<<"$place"
+    read -r left top < <(window_origin "$1")
+    pixel_at $(( left + x + w / 2 )) $(( top + y + h / 2 ))
 }

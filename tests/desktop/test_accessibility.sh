@@ -3,27 +3,7 @@
 # reader reads the program from outside through the accessibility bus (AT-SPI).
 # Skips (status 77) where the accessibility bus or its Python reader is not installed.
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${GLIMMERWICK_ON_SESSION_BUS:-}" ]; then
-    if ! command -v dbus-run-session >/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
-        echo "SKIP: dbus-run-session or at-spi2-core is not installed"
-        exit 77
-    fi
-    # The program and the reader must share one session bus. The accessibility bus goes in a
-    # runtime folder of this run's own; without one it would sit at a fixed place that
-    # every test running at the same time shares.
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    export XDG_RUNTIME_DIR
-    set +e
-    GLIMMERWICK_ON_SESSION_BUS=1 dbus-run-session -- /bin/bash "$0" "$@"
-    status=$?
-    rm -rf "$XDG_RUNTIME_DIR"
-    exit $status
-fi
 . "$here/lib.sh"
-/usr/bin/python3 -c "import pyatspi" 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
-
-# The program answers on the accessibility bus only on xcb, and only when asked to.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_x
 
 # Pictures for the pickers to list; the program starts in their folder.
@@ -95,7 +75,7 @@ road_still_picker() {
     keys "$picker" Tab Tab Return # the folder list, the file list, its first file
     expect_visible "Form1"
     check_window "Form1" "image=Picture"
-    xdotool mousemove 900 700 click 1
+    click_corner "$(wait_window "Form1")"
     picker=$(wait_window "Open Picture:")
     keys "$picker" Tab Tab space # from the file list to Cancel
     keys "$(wait_window "Choose Type...")" Tab Tab space
@@ -113,7 +93,7 @@ road_text_setup() {
     keys "$setup" H i alt+o
     expect_visible "Glimmerwick " "Form1"
     check_window "Form1" "label=Hi"
-    xdotool mousemove 900 700 click 1
+    click_corner "$(wait_window "Form1")"
     setup=$(wait_window "Stationary Text")
     keys "$setup" shift+Tab shift+Tab space # from the text box back round to Back
     wait_gone "Stationary Text"
@@ -131,8 +111,8 @@ road_direction_chooser() {
         "radio button=Diagonal (Top Right To Bottom Left)" "radio button=Diagonal (Top Left To Bottom Right)" \
         "radio button=Diagonal (Bottom Left To Top Right)" "radio button=Diagonal (Bottom Right To Top Left)" \
         "push button=OK" "push button=Back"
-    click_control "$(wait_window "Choose Direction:")" 840 2640 1455 495 # Back
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375  # Cancel
+    click_control "$(wait_window "Choose Direction:")" "push button=Back"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -148,10 +128,10 @@ road_moving_picker() {
     keys "$picker" Tab Tab Return
     expect_visible "Form1"
     check_window "Form1" "image=Picture"
-    xdotool mousemove 1000 5 click 1
-    click_control "$(wait_window "Open Picture:")" 1920 2640 855 495   # Cancel
-    click_control "$(wait_window "Choose Direction:")" 840 2640 1455 495 # Back
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375   # Cancel
+    click_corner "$(wait_window "Form1")"
+    click_control "$(wait_window "Open Picture:")" "push button=Cancel"
+    click_control "$(wait_window "Choose Direction:")" "push button=Back"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -164,8 +144,8 @@ road_count_and_delay() {
         "label=Number Of Pictures:" "combo box=Number Of Pictures:" \
         "label=Delay Interval (in seconds):" "combo box=Delay Interval (in seconds):" \
         "push button=OK" "push button=Cancel"
-    click_control "$(wait_window "Choose:")" 1320 2400 1575 375     # Cancel
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375 # Cancel
+    click_control "$(wait_window "Choose:")" "push button=Cancel"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -188,9 +168,9 @@ road_picture_list() {
     check_window "Open Pictures:" "combo box=?*" "list=Folders" "list=Files" \
         "push button=Add Picture" "push button=Back" "push button=OK" "push button=Reset Pics" \
         "panel=Preview:" "image=Picture" "${slots[@]}"
-    click_control "$(wait_window "Open Pictures:")" 2400 2280 2295 375 # Back
-    click_control "$(wait_window "Choose:")" 1320 2400 1575 375        # Cancel
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375  # Cancel
+    click_control "$(wait_window "Open Pictures:")" "push button=Back"
+    click_control "$(wait_window "Choose:")" "push button=Cancel"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 
@@ -202,9 +182,9 @@ road_slide_show() {
     keys "$(wait_window "Open Pictures:")" Tab Tab Return Return alt+o
     expect_visible "Form1"
     check_window "Form1"
-    xdotool mousemove 1000 5 click 1
-    click_control "$(wait_window "Choose:")" 1320 2400 1575 375       # Cancel
-    click_control "$(wait_window "Choose Type...")" 240 2520 1455 375 # Cancel
+    click_corner "$(wait_window "Form1")"
+    click_control "$(wait_window "Choose:")" "push button=Cancel"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")
 }
 

@@ -41,15 +41,15 @@ exit_program() {
     wait_exit 0
 }
 
-first_file() { # first_file WINDOW LEFT TOP: clicks the first entry of a file list
-    click_in "$1" $(( $2 / 15 + 20 )) $(( $3 / 15 + 8 ))
+first_file() { # first_file WINDOW: clicks the first entry of its file list
+    click_control "$1" "list item=a.bmp"
 }
 
-# choose_kind LEFT TOP WIDTH HEIGHT: picks an option on the type chooser and presses OK.
+# choose_kind OPTION: picks an option on the type chooser and presses OK.
 choose_kind() {
     chooser=$(wait_window "$CHOOSER")
-    click_control "$chooser" "$@"
-    click_control "$chooser" 1800 2520 1455 375
+    click_control "$chooser" "radio button=$1"
+    click_control "$chooser" "push button=OK"
 }
 
 show_is_up() {
@@ -62,21 +62,21 @@ start
 open_menu "$main" alt+f
 xdotool key a
 expect_visible "$ABOUT"
-click_control "$(wait_window "$ABOUT")" 5400 6960 1215 495
+click_control "$(wait_window "$ABOUT")" "push button=Exit"
 expect_visible "$MAIN"
 
 # Text saver: opens beside the main window; OK, click, Back.
 menu_new 2
 expect_visible "$MAIN" "$TEXT"
 text=$(wait_window "$TEXT")
-click_control "$text" 1920 360 3015 255
+click_control "$text" "text=What to say:"
 xdotool type "Hello"
-click_control "$text" 3840 4440 1455 375 # OK
+click_control "$text" "push button=OK"
 show_is_up "$MAIN" "$SHOW"
-click_in "$(wait_window "$SHOW")" 500 100
+click_corner "$(wait_window "$SHOW")"
 expect_visible "$MAIN" "$TEXT"
 wait_pointer shown
-click_control "$text" 2280 4440 1455 375 # Back
+click_control "$text" "push button=Back"
 expect_visible "$MAIN"
 
 # Type chooser: it cannot be minimised away; Cancel, then the still picture.
@@ -85,80 +85,80 @@ expect_visible "$CHOOSER"
 chooser=$(wait_window "$CHOOSER")
 xdotool windowminimize "$chooser"
 expect_visible "$CHOOSER"
-click_control "$chooser" 240 2520 1455 375 # Cancel
+click_control "$chooser" "push button=Cancel"
 expect_visible "$MAIN"
 menu_new 1
 chooser=$(wait_window "$CHOOSER")
-click_control "$chooser" 1800 2520 1455 375 # OK with the first option
+click_control "$chooser" "push button=OK" # OK with the first option
 expect_visible "$PICKER"
 picker=$(wait_window "$PICKER")
-first_file "$picker" 2400 120
-click_control "$picker" 2400 3120 2295 375 # Add Picture
+first_file "$picker"
+click_control "$picker" "push button=Add Picture"
 show_is_up "$SHOW"
-click_in "$(wait_window "$SHOW")" 900 700
+click_corner "$(wait_window "$SHOW")"
 expect_visible "$PICKER"
 wait_pointer shown
-click_control "$picker" 2400 3600 2295 375 # Cancel
+click_control "$picker" "push button=Cancel"
 expect_visible "$CHOOSER"
 
 # Moving picture: direction chooser, Back, OK, picker, Cancel, OK, show.
-choose_kind 600 1440 2055 255 # Single Moving Picture
+choose_kind "Single Moving Picture"
 expect_visible "$DIRECTION"
 direction=$(wait_window "$DIRECTION")
-click_control "$direction" 840 2640 1455 495 # Back
+click_control "$direction" "push button=Back"
 expect_visible "$CHOOSER"
-choose_kind 600 1440 2055 255 # Single Moving Picture
+choose_kind "Single Moving Picture"
 direction=$(wait_window "$DIRECTION")
-click_control "$direction" 1200 840 1215 255 # Down
-click_control "$direction" 2400 2640 1455 495 # OK
+click_control "$direction" "radio button=Down"
+click_control "$direction" "push button=OK"
 expect_visible "$PICKER"
 picker=$(wait_window "$PICKER")
-click_control "$picker" 1920 2640 855 495 # Cancel
+click_control "$picker" "push button=Cancel"
 expect_visible "$DIRECTION"
-click_control "$(wait_window "$DIRECTION")" 2400 2640 1455 495
+click_control "$(wait_window "$DIRECTION")" "push button=OK"
 picker=$(wait_window "$PICKER")
-first_file "$picker" 1920 120
-click_control "$picker" 2880 2640 735 495 # OK
+first_file "$picker"
+click_control "$picker" "push button=OK"
 show_is_up "$PICKER" "$SHOW"
-click_in "$(wait_window "$SHOW")" 50 50
+click_corner "$(wait_window "$SHOW")"
 expect_visible "$PICKER"
 wait_pointer shown
-click_control "$picker" 1920 2640 855 495 # Cancel
-click_control "$(wait_window "$DIRECTION")" 840 2640 1455 495 # Back
+click_control "$picker" "push button=Cancel"
+click_control "$(wait_window "$DIRECTION")" "push button=Back"
 expect_visible "$CHOOSER"
 
 # Slide show: count and delay, Cancel, OK, picture list, Back, OK, show.
-choose_kind 600 1800 2415 255 # Several Alternating Pictures
+choose_kind "Several Alternating Pictures"
 expect_visible "$COUNT"
 count=$(wait_window "$COUNT")
-click_control "$count" 1320 2400 1575 375 # Cancel
+click_control "$count" "push button=Cancel"
 expect_visible "$CHOOSER"
-choose_kind 600 1800 2415 255 # Several Alternating Pictures
+choose_kind "Several Alternating Pictures"
 count=$(wait_window "$COUNT")
-click_control "$count" 3480 1440 855 315 # Number Of Pictures: the second item, "3"
+click_control "$count" "combo box=Number Of Pictures:" # Number Of Pictures: the second item, "3"
 xdotool key Down Return
-click_control "$count" 3480 1800 855 315 # Delay: the second item, "2"
+click_control "$count" "combo box=Delay Interval (in seconds):" # Delay: the second item, "2"
 xdotool key Down Return
-click_control "$count" 3000 2400 1575 375 # OK
+click_control "$count" "push button=OK"
 expect_visible "$LIST"
 list=$(wait_window "$LIST")
-click_control "$list" 2400 2280 2295 375 # Back
+click_control "$list" "push button=Back"
 expect_visible "$COUNT"
-click_control "$(wait_window "$COUNT")" 3000 2400 1575 375
+click_control "$(wait_window "$COUNT")" "push button=OK"
 list=$(wait_window "$LIST")
-first_file "$list" 2400 120
+first_file "$list"
 for _ in 1 2 3; do
-    click_control "$list" 2400 1920 2295 375 # Add Picture
+    click_control "$list" "push button=Add Picture"
 done
-click_control "$list" 3600 2760 1095 375 # OK
+click_control "$list" "push button=OK"
 show_is_up "$SHOW"
-click_in "$(wait_window "$SHOW")" 900 700
+click_corner "$(wait_window "$SHOW")"
 expect_visible "$COUNT"
 wait_pointer shown
 
 # Back to the main window with the slide show still running hidden, and leave.
-click_control "$(wait_window "$COUNT")" 1320 2400 1575 375 # Cancel
-click_control "$(wait_window "$CHOOSER")" 240 2520 1455 375 # Cancel
+click_control "$(wait_window "$COUNT")" "push button=Cancel"
+click_control "$(wait_window "$CHOOSER")" "push button=Cancel"
 expect_visible "$MAIN"
 exit_program
 
@@ -170,16 +170,16 @@ exit_program # with the text setup open
 
 start
 menu_new 1
-choose_kind 600 1440 2055 255 # Single Moving Picture
-click_control "$(wait_window "$DIRECTION")" 2400 2640 1455 495
+choose_kind "Single Moving Picture"
+click_control "$(wait_window "$DIRECTION")" "push button=OK"
 picker=$(wait_window "$PICKER")
-first_file "$picker" 1920 120
-click_control "$picker" 2880 2640 735 495
+first_file "$picker"
+click_control "$picker" "push button=OK"
 show_is_up "$PICKER" "$SHOW"
-click_in "$(wait_window "$SHOW")" 50 50
-click_control "$(wait_window "$PICKER")" 1920 2640 855 495
-click_control "$(wait_window "$DIRECTION")" 840 2640 1455 495
-click_control "$(wait_window "$CHOOSER")" 240 2520 1455 375
+click_corner "$(wait_window "$SHOW")"
+click_control "$(wait_window "$PICKER")" "push button=Cancel"
+click_control "$(wait_window "$DIRECTION")" "push button=Back"
+click_control "$(wait_window "$CHOOSER")" "push button=Cancel"
 expect_visible "$MAIN"
 exit_program # with the moving show's loop pending
 

@@ -16,7 +16,7 @@ about=$(wait_window "Select A Preconstructed Screen Saver...")
 wait_gone "Glimmerwick "
 [ "$(inside_size "$about")" = "$SCREEN_SIZE" ] || fail "about screen is $(inside_size "$about")"
 [ "$(pixel_at 5 5)" = "0000FF" ] || fail "about screen is not blue: $(pixel_at 5 5)"
-click_in "$about" 400 480 # its Exit button
+click_control "$about" "push button=Exit"
 main=$(wait_window "Glimmerwick ")
 wait_gone "Select A Preconstructed Screen Saver..."
 

@@ -17,16 +17,16 @@ xdotool key Right   # New
 sleep 0.3
 xdotool key Return  # Picture-Based Screen Saver
 chooser=$(wait_window "Choose Type...")
-click_control "$chooser" 600 1440 2055 255  # Single Moving Picture
-click_control "$chooser" 1800 2520 1455 375 # OK
+click_control "$chooser" "radio button=Single Moving Picture"
+click_control "$chooser" "push button=OK"
 direction=$(wait_window "Choose Direction:")
 expect_visible "Choose Direction:"
-click_control "$direction" 2400 2640 1455 495 # OK, with no direction chosen
+click_control "$direction" "push button=OK" # OK, with no direction chosen
 picker=$(wait_window "Open Picture:")
 expect_visible "Open Picture:"
 # The file list starts in the program's own folder: the picture is its first entry.
-click_in "$picker" $(( 1920 / 15 + 30 )) $(( 120 / 15 + 8 ))
-click_control "$picker" 2880 2640 735 495 # OK
+click_control "$picker" "list item=moving.jpg"
+click_control "$picker" "push button=OK"
 show=$(wait_window "Form1")
 [ "$(inside_size "$show")" = "$SCREEN_SIZE" ] || fail "the show is $(inside_size "$show")"
 sleep 0.5
@@ -40,17 +40,17 @@ cp "$WORK/show2.png" /tmp/test_moving_picture-show.png
 xdotool mousemove 20 20
 wait_pointer hidden
 
-click_in "$show" 20 20
+click_corner "$show"
 wait_gone "Form1"
 expect_visible "Open Picture:"
 xdotool mousemove --window "$picker" 20 20
 wait_pointer shown
 
-click_control "$picker" 1920 2640 855 495 # Cancel
+click_control "$picker" "push button=Cancel"
 direction=$(wait_window "Choose Direction:")
-click_control "$direction" 840 2640 1455 495 # Back
+click_control "$direction" "push button=Back"
 chooser=$(wait_window "Choose Type...")
-click_control "$chooser" 240 2520 1455 375 # Cancel
+click_control "$chooser" "push button=Cancel"
 main=$(wait_window "Glimmerwick ")
 expect_visible "Glimmerwick "
 kill -0 "$APP_PID" || fail "the program ended early"

@@ -28,29 +28,29 @@ main=$(wait_window "Glimmerwick ")
 open_menu "$main" alt+f
 xdotool key Right Return   # New, Picture-Based Screen Saver
 chooser=$(wait_window "Choose Type...")
-click_control "$chooser" 600 1800 2415 255   # "Several Alternating Pictures"
-click_control "$chooser" 1800 2520 1455 375  # OK
+click_control "$chooser" "radio button=Several Alternating Pictures"   # "Several Alternating Pictures"
+click_control "$chooser" "push button=OK"
 
 hmhl=$(wait_window "Choose:")
-click_control "$hmhl" 3480 1440 855 315      # Number Of Pictures
+click_control "$hmhl" "combo box=Number Of Pictures:"
 sleep 0.3; xdotool key 3 Return
-click_control "$hmhl" 3480 1800 855 315      # Delay Interval
+click_control "$hmhl" "combo box=Delay Interval (in seconds):"      # Delay Interval
 sleep 0.3; xdotool key 1 Return
 sleep 0.2
 /usr/bin/import -display "$DISPLAY" -window root /tmp/test_slide_show-choose.png
-click_control "$hmhl" 3000 2400 1575 375     # OK
+click_control "$hmhl" "push button=OK"
 
 list=$(wait_window "Open Pictures:")
 [ "$(inside_size "$list")" = "494x287" ] || fail "picture list inside $(inside_size "$list"), expected 494x287 (three rows)"
 # Each picture: pick it in the file list (the first row, then Down), then Add Picture.
 for downs in 0 1 2; do
-    click_in "$list" 200 18   # the first file: 3000, 270 twips
+    click_control "$list" "list item=a-red.jpg"
     for _ in $(seq "$downs"); do xdotool key Down; done
-    click_control "$list" 2400 1920 2295 375
+    click_control "$list" "push button=Add Picture"
     sleep 0.2
 done
 /usr/bin/import -display "$DISPLAY" -window root /tmp/test_slide_show-list.png
-click_control "$list" 3600 2760 1095 375     # OK
+click_control "$list" "push button=OK"
 wait_gone "Open Pictures:"
 wait_pointer hidden
 
@@ -68,7 +68,7 @@ for colour in red green blue; do
 done
 
 # A click on the show brings back the count and delay with its picks.
-xdotool mousemove 400 300 click 1
+click_control "$(wait_window "Form1")" "image=Picture"
 hmhl=$(wait_window "Choose:")
 expect_visible "Choose:"
 wait_pointer shown
@@ -76,7 +76,7 @@ sleep 0.3
 /usr/bin/import -display "$DISPLAY" -window root /tmp/test_slide_show-back.png
 case "$(colour_at 400 300)" in red|green|blue) fail "the show is still visible after the click" ;; esac
 # Its OK opens a fresh list for three pictures, which it would refuse with an empty pick.
-click_control "$hmhl" 3000 2400 1575 375
+click_control "$hmhl" "push button=OK"
 list=$(wait_window "Open Pictures:")
 [ "$(inside_size "$list")" = "494x287" ] || fail "reopened list inside $(inside_size "$list")"
 expect_visible "Open Pictures:"
@@ -84,11 +84,11 @@ sleep 0.3
 /usr/bin/import -display "$DISPLAY" -window root /tmp/test_slide_show-empty-list.png
 
 # Back, Cancel, Cancel lead to the main window; File, Exit ends the program and its hidden show.
-click_control "$list" 2400 2280 2295 375     # Back
+click_control "$list" "push button=Back"
 hmhl=$(wait_window "Choose:")
-click_control "$hmhl" 1320 2400 1575 375     # Cancel
+click_control "$hmhl" "push button=Cancel"
 chooser=$(wait_window "Choose Type...")
-click_control "$chooser" 240 2520 1455 375   # Cancel
+click_control "$chooser" "push button=Cancel"
 main=$(wait_window "Glimmerwick ")
 open_menu "$main" alt+f
 xdotool key Up Return   # Exit

@@ -41,46 +41,46 @@ main=$(wait_window "Glimmerwick ")
 open_menu "$main" alt+f
 xdotool key Right Return   # New, Picture-Based Screen Saver
 chooser=$(wait_window "Choose Type...")
-click_control "$chooser" 600 1080 2295 255    # "Single, Non-Moving Picture"
-click_control "$chooser" 1800 2520 1455 375   # OK
+click_control "$chooser" "radio button=Single, Non-Moving Picture"    # "Single, Non-Moving Picture"
+click_control "$chooser" "push button=OK"
 picker=$(wait_window "Open Picture:")
 expect_visible "Open Picture:"
 [ "$(inside_size "$picker")" = "321x276" ] || fail "picker inside is $(inside_size "$picker")"
 wait_pointer shown
 
-click_in "$picker" 200 14                     # first.bmp, the first file listed
-click_control "$picker" 2400 3120 2295 375    # Add Picture
+click_control "$picker" "list item=first.bmp"
+click_control "$picker" "push button=Add Picture"
 expect_visible "Form1"
 wait_pixels "${FIRST[@]}"
 wait_pointer hidden
 
-xdotool mousemove 900 700 click 1             # the black margin
+click_beside "$(wait_window "Form1")" "image=Picture" # the black margin
 expect_visible "Open Picture:"
 wait_pointer shown
 
 # The selection survived: Add Picture alone puts the same picture up again.
-click_control "$picker" 2400 3120 2295 375
+click_control "$picker" "push button=Add Picture"
 expect_visible "Form1"
 wait_pixels "${FIRST[@]}"
 wait_pointer hidden
-xdotool mousemove 400 300 click 1             # the picture
+click_control "$(wait_window "Form1")" "image=Picture"
 expect_visible "Open Picture:"
 wait_pointer shown
 
-click_in "$picker" 200 14
+click_control "$picker" "list item=first.bmp"
 xdotool key Down                              # second.bmp
-click_control "$picker" 2400 3120 2295 375
+click_control "$picker" "push button=Add Picture"
 expect_visible "Form1"
 wait_pixels "${SECOND[@]}"
 wait_pointer hidden
-xdotool mousemove 400 300 click 1
+click_control "$(wait_window "Form1")" "image=Picture"
 expect_visible "Open Picture:"
 wait_pointer shown
 
 # A listed file that holds no picture: two boxes with the pointer drawn, then the picker.
-click_in "$picker" 200 14
+click_control "$picker" "list item=first.bmp"
 xdotool key Down Down                         # third.bmp.txt
-click_control "$picker" 2400 3120 2295 375
+click_control "$picker" "push button=Add Picture"
 error=$(wait_window "Error:")
 wait_pointer shown
 xdotool windowactivate --sync "$error" key Return

@@ -6,21 +6,15 @@
 . "$(dirname "$0")/lib.sh"
 start_x
 
-# origin WINDOW: the screen position of the window's inside, as "X Y".
-origin() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
-}
-
-# pixel_in WINDOW LEFT TOP: the colour at a point given in twips from the window's inside.
-pixel_in() {
-    read -r x y < <(origin "$1")
-    pixel_at $(( x + $2 / 15 )) $(( y + $3 / 15 ))
-}
-
-# snapshot WINDOW FILE LEFT TOP WIDTH HEIGHT: a picture of part of the window, in twips.
+# snapshot WINDOW FILE [HEIGHT]: a picture of the window's inside, or of its top HEIGHT rows.
 snapshot() {
-    /usr/bin/import -display "$DISPLAY" -window "$1" \
-        -crop "$(( $5 / 15 ))x$(( $6 / 15 ))+$(( $3 / 15 ))+$(( $4 / 15 ))" +repage "$2"
+    /usr/bin/import -display "$DISPLAY" -window "$1" ${3:+-crop "$(window_width "$1")x$3+0+0"} +repage "$2"
+}
+
+# above_buttons WINDOW: the height of the part of the text setup above its OK button.
+above_buttons() {
+    place=$(place_of "$1" "push button=OK")
+    echo "$place" | awk '{print $2}'
 }
 
 # count_colour FILE RRGGBB [CROP]: how many pixels of that exact colour a picture holds.
@@ -43,12 +37,13 @@ choose_colour() {
     wait_gone "Select Color"
 }
 
-TEXT1="1920 360 3015 255"
-FONT_CHANGE="3120 1680 975 255"   # Command1, inside Frame1 at 240, 960
-BACK_CHANGE="3120 2400 975 255"   # Command2
-SIZE="2400 3000 495 285"          # Text2
-OK="3840 4440 1455 375"
-BACK="2280 4440 1455 375"
+FONT_CHANGE=("push button=Change" 1)
+BACK_CHANGE=("push button=Change" 2)
+FONT_SWATCH=("label=Font Color:" 2)        # the label comes first, then its swatch
+BACK_SWATCH=("label=Background Color:" 2)
+SIZE="text=Font Size:"
+OK="push button=OK"
+BACK="push button=Back"
 
 start_app
 main=$(wait_window "Glimmerwick ")
@@ -62,24 +57,24 @@ sleep 0.3
 expect_visible "Glimmerwick " "Stationary Text"
 
 # Without text the options are dead: OK shows nothing.
-click_control "$st" $OK
+click_control "$st" "$OK"
 sleep 0.3
 expect_visible "Glimmerwick " "Stationary Text"
 
 xdotool type --delay 10 "Have a good day, see you soon! and then some"
-click_control "$st" $FONT_CHANGE
+click_control "$st" "${FONT_CHANGE[@]}"
 choose_colour "#ffff00"
-click_control "$st" $FONT_CHANGE
+click_control "$st" "${FONT_CHANGE[@]}"
 choose_colour cancel
-click_control "$st" $BACK_CHANGE
+click_control "$st" "${BACK_CHANGE[@]}"
 choose_colour "#000080"
-[ "$(pixel_in "$st" 2647 1807)" = "FFFF00" ] || fail "font swatch is $(pixel_in "$st" 2647 1807)"
-[ "$(pixel_in "$st" 2647 2527)" = "000080" ] || fail "background swatch is $(pixel_in "$st" 2647 2527)"
-click_control "$st" $SIZE
+[ "$(colour_of "$st" "${FONT_SWATCH[@]}")" = "FFFF00" ] || fail "font swatch is $(colour_of "$st" "${FONT_SWATCH[@]}")"
+[ "$(colour_of "$st" "${BACK_SWATCH[@]}")" = "000080" ] || fail "background swatch is $(colour_of "$st" "${BACK_SWATCH[@]}")"
+click_control "$st" "$SIZE"
 xdotool key ctrl+a type "60"
 xdotool key shift+Tab shift+Tab # Back, then OK: the focus order ends in Text2
 sleep 0.3
-snapshot "$st" "$WORK/before.png" 0 0 5535 4965
+snapshot "$st" "$WORK/before.png"
 
 xdotool key space
 show=$(wait_window "Form1")
@@ -97,39 +92,40 @@ band=$(count_colour "$WORK/show.png" FFFF00 785x249+0+240)
 lower=$(count_colour "$WORK/show.png" FFFF00 785x49+0+440)
 [ "$lower" -eq 0 ] || fail "a third line was drawn"
 
-click_in "$show" 900 700
+click_corner "$show"
 wait_gone "Form1"
 expect_visible "Glimmerwick " "Stationary Text"
 wait_pointer shown
 sleep 0.3
 # Everything above the buttons: whether OK shows the focus depends on the window manager.
-snapshot "$st" "$WORK/after.png" 0 0 5535 4320
-/usr/bin/convert "$WORK/before.png" -crop 369x288+0+0 +repage "$WORK/entries.png"
+above=$(above_buttons "$st")
+snapshot "$st" "$WORK/after.png" "$above"
+/usr/bin/convert "$WORK/before.png" -crop "$(window_width "$st")x$above+0+0" +repage "$WORK/entries.png"
 changed=$(/usr/bin/compare -metric AE "$WORK/entries.png" "$WORK/after.png" null: 2>&1 || true)
 [ "$changed" -lt 40 ] || fail "the text setup came back changed ($changed pixels)"
 
 # A size that is not a number: a note, no show, the pointer stays.
-click_control "$st" $SIZE
+click_control "$st" "$SIZE"
 xdotool key ctrl+a type "big"
-click_control "$st" $OK
+click_control "$st" "$OK"
 box=$(wait_window "Error:")
 [ "$(pointer_state)" = shown ] || fail "pointer hidden under the note"
 expect_visible "Glimmerwick " "Stationary Text" "Error:"
 xdotool windowactivate --sync "$box" key Return
 wait_gone "Error:"
 expect_visible "Glimmerwick " "Stationary Text"
-click_control "$st" $SIZE
+click_control "$st" "$SIZE"
 xdotool key ctrl+a type "60"
 
 # Back, then the menu again: the same entries.
-click_control "$st" $BACK
+click_control "$st" "$BACK"
 expect_visible "Glimmerwick "
 open_menu "$main" alt+f
 xdotool key Right Down Return
 st=$(wait_window "Stationary Text")
-[ "$(pixel_in "$st" 2647 1807)" = "FFFF00" ] || fail "font colour lost after Back"
+[ "$(colour_of "$st" "${FONT_SWATCH[@]}")" = "FFFF00" ] || fail "font colour lost after Back"
 sleep 0.3
-snapshot "$st" "$WORK/again.png" 0 0 5535 4320
+snapshot "$st" "$WORK/again.png" "$above"
 changed=$(/usr/bin/compare -metric AE "$WORK/entries.png" "$WORK/again.png" null: 2>&1 || true)
 [ "$changed" -lt 40 ] || fail "the entries changed after Back ($changed pixels)"
 

@@ -18,7 +18,7 @@ expect_visible "Choose Type..."
 [ "$(inside_size "$chooser")" = "236x200" ] || fail "chooser inside is $(inside_size "$chooser")"
 [ -n "${SHOTS:-}" ] && /usr/bin/import -window root "$SHOTS/type-chooser.png"
 
-click_control "$chooser" 240 2520 1455 375   # Cancel
+click_control "$chooser" "push button=Cancel"
 main=$(wait_window "Glimmerwick ")
 expect_visible "Glimmerwick "
 

@@ -35,13 +35,17 @@ FormDesign dialogDesign(const char* caption)
 class frmPlain final : public Form {
 public:
     static constexpr const char* Name = "frmPlain";
+    static constexpr ControlRow Layout[] = {
+        {"Text1", ControlKind::TextBox, "", {120, 120, 1500, 285}, 1},
+        {"Option1", ControlKind::Option, "One", {120, 600, 1500, 255}, 0},
+        {"Command1", ControlKind::Button, "&Go", {120, 960, 1500, 375}, 2},
+    };
     explicit frmPlain(FormRegistry& forms)
-        : Form(forms, Name, dialogDesign("Plain"))
+        : Form(forms, Name, dialogDesign("Plain"), Layout),
+          Text1(control<QLineEdit>("Text1")),
+          Option1(control<OptionButton>("Option1")),
+          Command1(control<QPushButton>("Command1"))
     {
-        Text1 = makeTextBox(inside(), "Text1", {120, 120, 1500, 285});
-        Option1 = makeOption(inside(), "Option1", QStringLiteral("One"), {120, 600, 1500, 255});
-        Command1 = makeButton(inside(), "Command1", QStringLiteral("&Go"), {120, 960, 1500, 375});
-        tabOrder({Option1, Text1, Command1});
         on(Command1, &QPushButton::clicked, &frmPlain::Command1_Click);
     }
     void Form_Load() override { journal << QStringLiteral("load plain"); }

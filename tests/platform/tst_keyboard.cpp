@@ -30,23 +30,28 @@ using Glimmerwick::Testing::TestProgram;
 namespace {
 
 // A small form with one control of each kind that takes keys, in a tab order that differs
-// from the order they were made in.
+// from the order of its layout.
 class frmKeys final : public Form {
 public:
     static constexpr const char* Name = "frmKeys";
+    static constexpr ControlRow Layout[] = {
+        {"Combo1", ControlKind::PickList, "", {120, 120, 1500, 315}, 3},
+        {"File1", ControlKind::FileList, "*.bmp*", {120, 600, 2000, 1500}, 1},
+        {"Text1", ControlKind::TextBox, "", {2400, 120, 1500, 285}, 2},
+        {"Command2", ControlKind::Button, "Cancel", {2400, 1200, 1200, 375}, 4},
+        {"Command1", ControlKind::Button, "&OK", {2400, 1700, 1200, 375}, 0},
+    };
 
     explicit frmKeys(FormRegistry& forms)
-        : Form(forms, Name, design())
+        : Form(forms, Name, design(), Layout),
+          Combo1(control<QComboBox>("Combo1")),
+          File1(control<FileListBox>("File1")),
+          Text1(control<QLineEdit>("Text1")),
+          Command2(control<QPushButton>("Command2")),
+          Command1(control<QPushButton>("Command1"))
     {
-        Combo1 = makePickList(inside(), "Combo1", {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
-                              {120, 120, 1500, 315});
-        File1 = new FileListBox(inside(), QStringLiteral("*.bmp*"));
-        File1->setObjectName(QStringLiteral("File1"));
-        place(File1, {120, 600, 2000, 1500});
-        Text1 = makeTextBox(inside(), "Text1", {2400, 120, 1500, 285});
-        Command2 = makeButton(inside(), "Command2", QStringLiteral("Cancel"), {2400, 1200, 1200, 375});
-        Command1 = makeButton(inside(), "Command1", QStringLiteral("&OK"), {2400, 1700, 1200, 375});
-        tabOrder({Command1, File1, Text1, Combo1, Command2});
+        Combo1->addItems({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+        Combo1->setCurrentIndex(-1);
 
         on(Command1, &QPushButton::clicked, &frmKeys::Command1_Click);
         on(File1, &FileListBox::DblClick, &frmKeys::File1_DblClick);

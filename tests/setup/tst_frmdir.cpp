@@ -3,6 +3,7 @@
 #include "setup/frmDir.h"
 #include "setup/frmOpenPicForOpt3.h"
 #include "setup/frmSelectPicBasedScrSaver.h"
+#include "support/LayoutCheck.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -31,34 +32,17 @@ void tst_frmdir::cleanup()
 
 void tst_frmdir::layout_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<TwipsRect>("rect");
-    QTest::newRow("opt1") << "opt1" << "Right To Left" << TwipsRect{1200, 360, 1335, 315};
-    QTest::newRow("opt2") << "opt2" << "Left To Right" << TwipsRect{1200, 600, 1335, 255};
-    QTest::newRow("opt3") << "opt3" << "Down" << TwipsRect{1200, 840, 1215, 255};
-    QTest::newRow("opt4") << "opt4" << "Up" << TwipsRect{1200, 1080, 1215, 255};
-    QTest::newRow("opt5") << "opt5" << "Diagonal (Top Right To Bottom Left)" << TwipsRect{1200, 1320, 3015, 255};
-    QTest::newRow("opt6") << "opt6" << "Diagonal (Top Left To Bottom Right)" << TwipsRect{1200, 1560, 3015, 255};
-    QTest::newRow("opt7") << "opt7" << "Diagonal (Bottom Left To Top Right)" << TwipsRect{1200, 1800, 3015, 255};
-    QTest::newRow("opt8") << "opt8" << "Diagonal (Bottom Right To Top Left)" << TwipsRect{1200, 2040, 3015, 255};
-    QTest::newRow("Command2") << "Command2" << "Back" << TwipsRect{840, 2640, 1455, 495};
-    QTest::newRow("Command1") << "Command1" << "&OK" << TwipsRect{2400, 2640, 1455, 495};
+    addLayoutRows(frmDir::Layout);
 }
 
 void tst_frmdir::layout()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(TwipsRect, rect);
+    QFETCH(int, row);
     TestProgram p;
     auto& form = p.forms().get<frmDir>();
     QCOMPARE(form.window()->windowTitle(), QStringLiteral("Choose Direction:"));
     QCOMPARE(form.inside()->size(), (TwipsRect{0, 0, 4695, 3270}.toPixels().size()));
-    auto* control = form.inside()->findChild<QAbstractButton*>(name);
-    QVERIFY(control);
-    QCOMPARE(control->text(), caption);
-    QCOMPARE(control->geometry(), rect.toPixels());
+    checkRow(form, frmDir::Layout[row]);
 }
 
 void tst_frmdir::opensWithFocusOnOkAndNoDirection()
@@ -79,6 +63,7 @@ void tst_frmdir::opensWithFocusOnOkAndNoDirection()
         w = w->nextInFocusChain();
     } while (w != form.Command1 && w != form.window());
     QCOMPARE(order, (QStringList{"Command1", "Command2", "opt1", "opt3", "opt5", "opt4", "opt2", "opt6", "opt7", "opt8"}));
+    checkTabOrderAndCompleteness(form, frmDir::Layout);
 
     // One group: choosing another direction clears the first.
     form.opt5->setChecked(true);

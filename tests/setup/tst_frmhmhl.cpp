@@ -48,32 +48,18 @@ void tst_frmHMHL::cleanup()
 
 void tst_frmHMHL::layout_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<TwipsRect>("rect");
-    QTest::newRow("Label3") << "Label3"
-                            << "Choose how many pictures you want to add and also choose how long (in seconds) "
-                               "the delay time will be:"
-                            << TwipsRect{360, 360, 4215, 855};
-    QTest::newRow("Label1") << "Label1" << "Number Of Pictures:" << TwipsRect{120, 1560, 1935, 255};
-    QTest::newRow("Label2") << "Label2" << "Delay Interval (in seconds):" << TwipsRect{120, 1920, 1935, 255};
-    QTest::newRow("Combo1") << "Combo1" << "" << TwipsRect{3480, 1440, 855, 315};
-    QTest::newRow("Combo2") << "Combo2" << "" << TwipsRect{3480, 1800, 855, 315};
-    QTest::newRow("Command1") << "Command1" << "&OK" << TwipsRect{3000, 2400, 1575, 375};
-    QTest::newRow("Command2") << "Command2" << "Cancel" << TwipsRect{1320, 2400, 1575, 375};
+    addLayoutRows(frmHMHL::Layout);
 }
 
 void tst_frmHMHL::layout()
 {
-    QFETCH(QString, control);
-    QFETCH(QString, caption);
-    QFETCH(TwipsRect, rect);
+    QFETCH(int, row);
     TestProgram p;
     auto& f = p.forms().get<frmHMHL>();
     QCOMPARE(f.window()->windowTitle(), QStringLiteral("Choose:"));
     QCOMPARE(f.inside()->size(), QSize(toPixels(4680), toPixels(2850)));
     QCOMPARE(f.Height(), 2850 + 375);
-    checkPlaced(f.inside()->findChild<QWidget*>(control), rect, caption);
+    checkRow(f, frmHMHL::Layout[row]);
 }
 
 void tst_frmHMHL::listsAndFocus()
@@ -101,6 +87,7 @@ void tst_frmHMHL::listsAndFocus()
     QCOMPARE(f.Command1->nextInFocusChain(), f.Command2);
     QCOMPARE(f.Command2->nextInFocusChain(), f.Combo1);
     QCOMPARE(f.Combo1->nextInFocusChain(), f.Combo2);
+    checkTabOrderAndCompleteness(f, frmHMHL::Layout);
 }
 
 void tst_frmHMHL::okWithoutBothPicks_data()

@@ -7,6 +7,7 @@
 #include "shell/frmMain.h"
 #include "shows/frmOpt1Final.h"
 #include "support/PictureFolder.h"
+#include "support/LayoutCheck.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -18,9 +19,7 @@
 #include <sys/stat.h>
 
 using namespace Glimmerwick;
-using Glimmerwick::Testing::PictureFolder;
-using Glimmerwick::Testing::ShownBox;
-using Glimmerwick::Testing::TestProgram;
+using namespace Glimmerwick::Testing;
 
 namespace {
 
@@ -99,6 +98,7 @@ private slots:
                 order << w;
         }
         QCOMPARE(order, (QList<QWidget*>{picker.Drive1, picker.Dir1, picker.File1, picker.Command1, picker.Command2}));
+        checkTabOrderAndCompleteness(picker, frmOpenPicForOpt1::Layout);
 
         // The user may move it: a moved window stays where it was put.
         const QPoint moved = window->pos() + QPoint(40, 30);
@@ -107,29 +107,12 @@ private slots:
         QCOMPARE(window->pos(), moved);
     }
 
-    void controlsAsDesigned_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("twips"); // left, top, width, height
-        QTest::newRow("Drive1") << "Drive1" << QString() << QRect(120, 120, 2175, 315);
-        QTest::newRow("Dir1") << "Dir1" << QString() << QRect(120, 480, 2175, 3465);
-        QTest::newRow("File1") << "File1" << QString() << QRect(2400, 120, 2295, 2820);
-        QTest::newRow("Command1") << "Command1" << "&Add Picture" << QRect(2400, 3120, 2295, 375);
-        QTest::newRow("Command2") << "Command2" << "Cancel" << QRect(2400, 3600, 2295, 375);
-    }
+    void controlsAsDesigned_data() { addLayoutRows(frmOpenPicForOpt1::Layout); }
     void controlsAsDesigned()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QFETCH(QRect, twips);
+        QFETCH(int, row);
         TestProgram p;
-        auto* control = p.forms().get<frmOpenPicForOpt1>().inside()->findChild<QWidget*>(name);
-        QVERIFY(control);
-        const TwipsRect designed{twips.x(), twips.y(), twips.width(), twips.height()};
-        QCOMPARE(control->geometry(), designed.toPixels());
-        if (auto* button = qobject_cast<QPushButton*>(control))
-            QCOMPARE(button->text(), caption);
+        checkRow(p.forms().get<frmOpenPicForOpt1>(), frmOpenPicForOpt1::Layout[row]);
     }
 
     // A picked picture goes up on the show; the picker hides with its selection kept.

@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 #include "shows/frmopt3final.h"
 #include "support/PictureFolder.h"
+#include "support/LayoutCheck.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -37,30 +38,17 @@ void tst_frmopenpicforopt3::cleanup()
 
 void tst_frmopenpicforopt3::layout_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<TwipsRect>("rect");
-    QTest::newRow("Drive1") << "Drive1" << QString() << TwipsRect{120, 120, 1695, 315};
-    QTest::newRow("Dir1") << "Dir1" << QString() << TwipsRect{120, 480, 1695, 2565};
-    QTest::newRow("File1") << "File1" << QString() << TwipsRect{1920, 120, 1695, 2430};
-    QTest::newRow("Command2") << "Command2" << "Cancel" << TwipsRect{1920, 2640, 855, 495};
-    QTest::newRow("Command1") << "Command1" << "&OK" << TwipsRect{2880, 2640, 735, 495};
+    addLayoutRows(frmOpenPicForOpt3::Layout);
 }
 
 void tst_frmopenpicforopt3::layout()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(TwipsRect, rect);
+    QFETCH(int, row);
     TestProgram p;
     auto& form = p.forms().get<frmOpenPicForOpt3>();
     QCOMPARE(form.window()->windowTitle(), QStringLiteral("Open Picture:"));
     QCOMPARE(form.inside()->size(), (TwipsRect{0, 0, 3720, 3195}.toPixels().size()));
-    auto* control = form.inside()->findChild<QWidget*>(name);
-    QVERIFY(control);
-    if (auto* button = qobject_cast<QPushButton*>(control))
-        QCOMPARE(button->text(), caption);
-    QCOMPARE(control->geometry(), rect.toPixels());
+    checkRow(form, frmOpenPicForOpt3::Layout[row]);
 }
 
 void tst_frmopenpicforopt3::opensOnDriveListAtCurrentFolder()
@@ -78,6 +66,7 @@ void tst_frmopenpicforopt3::opensOnDriveListAtCurrentFolder()
             order << w->objectName();
     }
     QCOMPARE(order, (QStringList{"Drive1", "Dir1", "File1", "Command1", "Command2"}));
+    checkTabOrderAndCompleteness(form, frmOpenPicForOpt3::Layout);
 }
 
 void tst_frmopenpicforopt3::cancelReturnsToChooserKeepingLists()

@@ -96,42 +96,17 @@ void tst_frmOpenPicsForOpt2::cleanup()
 
 void tst_frmOpenPicsForOpt2::layout_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<TwipsRect>("rect");
-    QTest::newRow("Drive1") << "Drive1" << "" << TwipsRect{120, 120, 2175, 315};
-    QTest::newRow("Dir1") << "Dir1" << "" << TwipsRect{120, 480, 2175, 2565};
-    QTest::newRow("File1") << "File1" << "" << TwipsRect{2400, 120, 2295, 1650};
-    QTest::newRow("Command1") << "Command1" << "Add Picture" << TwipsRect{2400, 1920, 2295, 375};
-    QTest::newRow("Command2") << "Command2" << "&Back" << TwipsRect{2400, 2280, 2295, 375};
-    QTest::newRow("Command4") << "Command4" << "Reset Pics" << TwipsRect{2400, 2760, 1095, 375};
-    QTest::newRow("Command3") << "Command3" << "&OK" << TwipsRect{3600, 2760, 1095, 375};
-    QTest::newRow("Frame1") << "Frame1" << "Preview:" << TwipsRect{4920, 360, 2295, 2175};
-    QTest::newRow("Image1 in Frame1") << "Image1" << "" << TwipsRect{120, 240, 2055, 1815};
-    const int labelWidths[] = {495, 735, 615, 495, 495, 615, 495, 495, 495, 495};
-    for (int k = 1; k <= 10; ++k) {
-        const int top = 3240 + 360 * (k - 1);
-        const QString label = QStringLiteral("Label%1").arg(k + 2);
-        const QString text = QStringLiteral("Text%1").arg(k);
-        QTest::newRow(qPrintable(label)) << label << QStringLiteral("Pic %1:").arg(k)
-                                         << TwipsRect{1080, top, labelWidths[k - 1], k == 10 ? 375 : 255};
-        QTest::newRow(qPrintable(text)) << text << "" << TwipsRect{1800, top, 4335, 285};
-    }
+    addLayoutRows(frmOpenPicsForOpt2::Layout);
 }
 
 void tst_frmOpenPicsForOpt2::layout()
 {
-    QFETCH(QString, control);
-    QFETCH(QString, caption);
-    QFETCH(TwipsRect, rect);
+    QFETCH(int, row);
     TestProgram p;
     auto& f = p.forms().get<frmOpenPicsForOpt2>();
     QCOMPARE(f.window()->windowTitle(), QStringLiteral("Open Pictures:"));
     QCOMPARE(f.inside()->width(), toPixels(7410));
-    const QWidget* widget = f.inside()->findChild<QWidget*>(control);
-    checkPlaced(widget, rect, caption);
-    if (control == QLatin1String("Image1"))
-        QCOMPARE(widget->parentWidget(), f.Frame1);
+    checkRow(f, frmOpenPicsForOpt2::Layout[row]);
 }
 
 void tst_frmOpenPicsForOpt2::focusOrderAndSettings()
@@ -149,6 +124,7 @@ void tst_frmOpenPicsForOpt2::focusOrderAndSettings()
             chain << w;
     }
     QCOMPARE(chain, order);
+    checkTabOrderAndCompleteness(f, frmOpenPicsForOpt2::Layout);
     for (int k = 1; k <= frmOpenPicsForOpt2::Slots; ++k) {
         QVERIFY(f.slot(k)->isReadOnly());
         QCOMPARE(f.slot(k)->text(), QString());

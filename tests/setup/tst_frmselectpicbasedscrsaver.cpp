@@ -5,6 +5,7 @@
 #include "setup/frmOpenPicForOpt1.h"
 #include "setup/frmSelectPicBasedScrSaver.h"
 #include "shell/frmMain.h"
+#include "support/LayoutCheck.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 #include <QTest>
 
 using namespace Glimmerwick;
-using Glimmerwick::Testing::TestProgram;
+using namespace Glimmerwick::Testing;
 
 namespace {
 
@@ -53,32 +54,14 @@ private slots:
 
 void tst_frmSelectPicBasedScrSaver::layout_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<TwipsRect>("rect");
-    QTest::newRow("Label1") << "Label1" << "Please select what type of picture-based screen saver you would like:"
-                            << TwipsRect{360, 360, 3135, 495};
-    QTest::newRow("Option1") << "Option1" << "Single, Non-Moving Picture" << TwipsRect{600, 1080, 2295, 255};
-    QTest::newRow("Option2") << "Option2" << "Single Moving Picture" << TwipsRect{600, 1440, 2055, 255};
-    QTest::newRow("Option3") << "Option3" << "Several Alternating Pictures" << TwipsRect{600, 1800, 2415, 255};
-    QTest::newRow("Command2") << "Command2" << "Cancel" << TwipsRect{240, 2520, 1455, 375};
-    QTest::newRow("Command1") << "Command1" << "&OK" << TwipsRect{1800, 2520, 1455, 375};
+    addLayoutRows(frmSelectPicBasedScrSaver::Layout);
 }
 
 void tst_frmSelectPicBasedScrSaver::layout()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(TwipsRect, rect);
+    QFETCH(int, row);
     TestProgram p;
-    auto& form = p.forms().get<frmSelectPicBasedScrSaver>();
-    QWidget* control = form.window()->findChild<QWidget*>(name);
-    QVERIFY(control);
-    QCOMPARE(control->geometry(), rect.toPixels());
-    if (auto* label = qobject_cast<QLabel*>(control))
-        QCOMPARE(label->text(), caption);
-    else
-        QCOMPARE(qobject_cast<QAbstractButton*>(control)->text(), caption);
+    checkRow(p.forms().get<frmSelectPicBasedScrSaver>(), frmSelectPicBasedScrSaver::Layout[row]);
 }
 
 void tst_frmSelectPicBasedScrSaver::window()
@@ -113,6 +96,7 @@ void tst_frmSelectPicBasedScrSaver::tabOrder()
         w = w->nextInFocusChain();
     } while (w != form.Option1);
     QCOMPARE(order, (QList<QWidget*>{form.Option1, form.Option2, form.Option3, form.Command1, form.Command2}));
+    checkTabOrderAndCompleteness(form, frmSelectPicBasedScrSaver::Layout);
 }
 
 void tst_frmSelectPicBasedScrSaver::opensWithTheFirstOptionChosen()

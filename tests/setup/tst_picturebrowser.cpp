@@ -24,13 +24,18 @@ class frmTestHost final : public Form {
 public:
     static constexpr const char* Name = "frmTestHost";
     static inline MsgBoxStyle driveErrorStyle = MsgBoxStyle::Critical;
-    static inline const BrowserLayout Layout{{120, 120, 2175, 315}, {120, 480, 2175, 3465}, {2400, 120, 2295, 2820}};
+    static constexpr ControlRow Layout[] = {
+        {"Drive1", ControlKind::DriveList, "", {120, 120, 2175, 315}, 0},
+        {"Dir1", ControlKind::DirList, "", {120, 480, 2175, 3465}, 1},
+        {"File1", ControlKind::FileList, PictureBrowser::Pattern, {2400, 120, 2295, 2820}, 2},
+        {"Command1", ControlKind::Button, "&Add Picture", {2400, 3120, 2295, 375}, 3},
+    };
 
     explicit frmTestHost(FormRegistry& forms)
-        : Form(forms, Name, design()),
-          browser(*this, inside(), Layout, driveErrorStyle, [this] { Command1_Click(); })
+        : Form(forms, Name, design(), Layout),
+          browser(*this, driveErrorStyle, [this] { Command1_Click(); }),
+          Command1(control<QPushButton>("Command1"))
     {
-        Command1 = makeButton(inside(), "Command1", QStringLiteral("&Add Picture"), {2400, 3120, 2295, 375});
         on(Command1, &QPushButton::clicked, &frmTestHost::Command1_Click);
     }
 
@@ -142,9 +147,10 @@ void tst_PictureBrowser::listsSitWhereTheHostPutsThem()
     TestProgram p;
     p.forms().add<frmTestHost>();
     auto& host = p.forms().get<frmTestHost>();
-    QCOMPARE(host.browser.Drive1->geometry(), frmTestHost::Layout.drive.toPixels());
-    QCOMPARE(host.browser.Dir1->geometry(), frmTestHost::Layout.dir.toPixels());
-    QCOMPARE(host.browser.File1->geometry(), frmTestHost::Layout.file.toPixels());
+    QCOMPARE(host.browser.Drive1, host.control<DriveListBox>("Drive1"));
+    QCOMPARE(host.browser.Drive1->geometry(), frmTestHost::Layout[0].rect.toPixels());
+    QCOMPARE(host.browser.Dir1->geometry(), frmTestHost::Layout[1].rect.toPixels());
+    QCOMPARE(host.browser.File1->geometry(), frmTestHost::Layout[2].rect.toPixels());
     QCOMPARE(host.browser.File1->Pattern(), QStringLiteral("*.bmp*;*.gif*;*.jpg*;*.wmf*"));
 }
 

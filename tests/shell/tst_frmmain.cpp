@@ -2,6 +2,7 @@
 #include "platform/FormWindow.h"
 #include "shell/frmMain.h"
 #include "shell/frmSBI.h"
+#include "support/LayoutCheck.h"
 #include "support/TestServices.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@
 #include <QTimer>
 
 using namespace Glimmerwick;
-using Glimmerwick::Testing::TestProgram;
+using namespace Glimmerwick::Testing;
 
 namespace {
 
@@ -57,28 +58,24 @@ private slots:
 
     void labelsAsDesigned_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QPoint>("topLeft"); // twips
+        QTest::addColumn<int>("row"); // of the layout
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<int>("points");
-        QTest::newRow("Label1") << "Label1" << "by:" << QPoint(960, 240) << QColor(255, 255, 0) << 18;
-        QTest::newRow("Label2") << "Label2" << "Marlo" << QPoint(1560, 360) << QColor(255, 0, 0) << 36;
-        QTest::newRow("Label3") << "Label3" << "mail me with any questions or comments:  marlo@example.com"
-                                << QPoint(120, 1320) << QColor(255, 255, 255) << 8;
+        QTest::newRow("Label1") << 0 << QColor(255, 255, 0) << 18;
+        QTest::newRow("Label2") << 1 << QColor(255, 0, 0) << 36;
+        QTest::newRow("Label3") << 2 << QColor(255, 255, 255) << 8;
     }
     void labelsAsDesigned()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QFETCH(QPoint, topLeft);
+        QFETCH(int, row);
         QFETCH(QColor, colour);
         QFETCH(int, points);
         TestProgram p;
-        auto* label = p.forms().get<frmMain>().inside()->findChild<QLabel*>(name);
+        const ControlRow& design = frmMain::Layout[row];
+        QCOMPARE(design.name, QTest::currentDataTag());
+        checkRow(p.forms().get<frmMain>(), design);
+        auto* label = p.forms().get<frmMain>().inside()->findChild<QLabel*>(design.name);
         QVERIFY(label);
-        QCOMPARE(label->text(), caption);
-        QCOMPARE(label->pos(), QPoint(toPixels(topLeft.x()), toPixels(topLeft.y())));
         QCOMPARE(label->palette().color(QPalette::WindowText), colour);
         // Set at its point size, or a little smaller where the caption would not fit the window.
         QVERIFY(label->font().pointSizeF() <= points && label->font().pointSizeF() > points - 2);
@@ -150,8 +147,9 @@ private slots:
             QVERIFY(about.window()->windowFlags() & Qt::FramelessWindowHint);
             QCOMPARE(about.window()->geometry(), QGuiApplication::primaryScreen()->geometry());
             QCOMPARE(about.window()->backColor(), QColor(0, 0, 255));
+            for (const ControlRow& row : frmSBI::Layout)
+                checkRow(about, row);
             QCOMPARE(about.Command1->text(), QStringLiteral("Exit"));
-            QCOMPARE(about.Command1->pos(), QPoint(toPixels(5400), toPixels(6960)));
             QVERIFY(about.Label1->wordWrap());
             QVERIFY(about.Label1->text().contains(QStringLiteral("Marlo")));
             about.Command1->setText(QStringLiteral("changed"));

@@ -7,6 +7,7 @@
 #include "shell/frmMain.h"
 #include "shows/ShowDesign.h"
 #include "shows/frmopt3final.h"
+#include "support/LayoutCheck.h"
 #include "support/PictureFolder.h"
 #include "support/TestServices.h"
 
@@ -168,12 +169,10 @@ void tst_frmopt3final::design()
     auto& show = p.forms().get<frmopt3final>();
     QVERIFY(show.window()->geometry() == QGuiApplication::primaryScreen()->geometry());
     QCOMPARE(show.window()->backColor(), QColor(Qt::black));
-    QCOMPARE(show.Frame1->geometry(), (TwipsRect{2520, 1680, 7095, 5415}.toPixels()));
+    for (const ControlRow& row : frmopt3final::Layout)
+        checkRow(show, row);
     QCOMPARE(show.Frame1->palette().color(QPalette::Window), QColor(192, 192, 255));
     QVERIFY(show.Frame1->autoFillBackground());
-    QCOMPARE(show.Image1->geometry(), (TwipsRect{0, 0, 7095, 5415}.toPixels()));
-    QCOMPARE(show.Command1->text(), QStringLiteral("EXIT"));
-    QCOMPARE(show.Command1->geometry(), (TwipsRect{2520, 840, 1215, 735}.toPixels()));
     QVERIFY(show.Command1->isHidden());
     QCOMPARE(show.Width(), int(QGuiApplication::primaryScreen()->geometry().width()) * 15);
 }

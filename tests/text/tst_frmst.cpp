@@ -1,6 +1,7 @@
 #include "platform/Fonts.h"
 #include "platform/FormWindow.h"
 #include "shell/frmMain.h"
+#include "support/LayoutCheck.h"
 #include "support/TestServices.h"
 #include "text/frmST.h"
 
@@ -17,7 +18,6 @@ using namespace Glimmerwick;
 using namespace Glimmerwick::Testing;
 
 using Answers = QList<std::optional<QColor>>;
-Q_DECLARE_METATYPE(Glimmerwick::TwipsRect)
 
 class tst_frmST : public QObject {
     Q_OBJECT
@@ -41,56 +41,20 @@ private slots:
 
 void tst_frmST::layout_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("container");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<TwipsRect>("rect");
-
-    QTest::newRow("Text1") << "Text1" << "frmST" << "" << TwipsRect{1920, 360, 3015, 255};
-    QTest::newRow("Label1") << "Label1" << "frmST" << "What to say:" << TwipsRect{720, 360, 975, 255};
-    QTest::newRow("Frame1") << "Frame1" << "frmST" << "Options:" << TwipsRect{240, 960, 5055, 3255};
-    QTest::newRow("Label2") << "Label2" << "Frame1" << "Font Color:" << TwipsRect{1200, 720, 855, 255};
-    QTest::newRow("lblFC") << "lblFC" << "Frame1" << "" << TwipsRect{2160, 600, 495, 495};
-    QTest::newRow("Command1") << "Command1" << "Frame1" << "Change" << TwipsRect{2880, 720, 975, 255};
-    QTest::newRow("Label4") << "Label4" << "Frame1" << "Background Color:" << TwipsRect{600, 1440, 1455, 255};
-    QTest::newRow("lblBC") << "lblBC" << "Frame1" << "" << TwipsRect{2160, 1320, 495, 495};
-    QTest::newRow("Command2") << "Command2" << "Frame1" << "Change" << TwipsRect{2880, 1440, 975, 255};
-    QTest::newRow("Command3") << "Command3" << "frmST" << "&OK" << TwipsRect{3840, 4440, 1455, 375};
-    QTest::newRow("Command4") << "Command4" << "frmST" << "Back" << TwipsRect{2280, 4440, 1455, 375};
-    QTest::newRow("Label5") << "Label5" << "Frame1" << "Font Size:" << TwipsRect{1200, 2040, 855, 255};
-    QTest::newRow("Text2") << "Text2" << "Frame1" << "36" << TwipsRect{2160, 2040, 495, 285};
-}
-
-static QString captionOf(const QWidget* control)
-{
-    if (auto* label = qobject_cast<const QLabel*>(control))
-        return label->text();
-    if (auto* button = qobject_cast<const QPushButton*>(control))
-        return button->text();
-    if (auto* box = qobject_cast<const QLineEdit*>(control))
-        return box->text();
-    if (auto* frame = qobject_cast<const QGroupBox*>(control))
-        return frame->title();
-    return QStringLiteral("?");
+    addLayoutRows(frmST::Layout);
 }
 
 void tst_frmST::layout()
 {
-    QFETCH(QString, control);
-    QFETCH(QString, container);
-    QFETCH(QString, caption);
-    QFETCH(TwipsRect, rect);
-
+    QFETCH(int, row);
     TestProgram p;
     frmST& form = p.forms().get<frmST>();
     QCOMPARE(form.window()->size(), (TwipsRect{0, 0, 5535, 4965}.toPixels().size()));
     QCOMPARE(form.window()->windowTitle(), QStringLiteral("Stationary Text"));
     QVERIFY(!(form.window()->windowFlags() & Qt::WindowCloseButtonHint));
-    const auto* widget = form.window()->findChild<QWidget*>(control);
-    QVERIFY(widget);
-    QCOMPARE(widget->parentWidget()->objectName(), container);
-    QCOMPARE(widget->geometry(), rect.toPixels());
-    QCOMPARE(captionOf(widget), caption);
+    checkRow(form, frmST::Layout[row]);
+    QCOMPARE(form.Text1->text(), QString());
+    QCOMPARE(form.Text2->text(), QStringLiteral("36"));
 }
 
 void tst_frmST::opensFromMenuBesideMainWindow()
@@ -121,6 +85,7 @@ void tst_frmST::tabOrderPutsText2Last()
     } while (w != form.Text1 && order.size() < 20);
     const QList<QWidget*> expected{form.Text1, form.Command1, form.Command2, form.Command3, form.Command4, form.Text2};
     QCOMPARE(order, expected);
+    checkTabOrderAndCompleteness(form, frmST::Layout);
 }
 
 void tst_frmST::enablingRule_data()
