@@ -137,18 +137,22 @@ road_direction_chooser() {
 }
 
 # The moving-picture picker and its show; Enter in the file list takes the first picture.
+# The direction chooser and the picker stay loaded between visits with the focus where it was
+# left, so this road reaches the file list by a click and OK by its access key.
 road_moving_picker() {
     new_saver Return
     keys "$(wait_window "Choose Type...")" Down alt+o
-    # The focus opens on OK: Back, then the first direction ("Right To Left"), then OK.
-    keys "$(wait_window "Choose Direction:")" Tab Tab space alt+o
+    keys "$(wait_window "Choose Direction:")" alt+o
     picker=$(wait_window "Open Picture:")
     check_window "Open Picture:" "combo box=?*" "list=Folders" "list=Files" \
         "push button=OK" "push button=Cancel"
-    keys "$picker" Tab Tab Return
-    expect_visible "Form1"
+    click_control "$picker" 1920 120 1695 240 # the first file, at the top of the file list
+    keys "$picker" Return
+    # The picker stays visible under a running moving show; the show's click hides the show.
+    expect_visible "Form1" "Open Picture:"
     check_window "Form1" "image=Picture"
     xdotool mousemove 1000 5 click 1
+    expect_visible "Open Picture:"
     click_control "$(wait_window "Open Picture:")" 1920 2640 855 495   # Cancel
     click_control "$(wait_window "Choose Direction:")" 840 2640 1455 495 # Back
     click_control "$(wait_window "Choose Type...")" 240 2520 1455 375   # Cancel
