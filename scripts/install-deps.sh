@@ -1,12 +1,32 @@
 #!/bin/sh
-# Installs the Debian packages that building, testing and running Glimmerwick need.
+# Installs the Debian packages that are missing: with no argument, what building and running
+# Glimmerwick need; with --tests, also what its tests, package check, fuzzing and benchmarks
+# need.
+#
+# usage: scripts/install-deps.sh [--tests]
 set -eu
 
-packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-libwmf-dev libexpat1-dev libjpeg-dev libpng-dev libx11-dev libxfixes-dev
-xvfb xauth xdotool x11-utils imagemagick openbox fonts-liberation fonts-dejavu
-clang-14 libclang-rt-14-dev libbenchmark-dev libvips-tools hyperfine
-desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi"
+# The compiler and build tools, Qt, libwmf and the libraries its headers include, libxcb for
+# the display check, dpkg-buildflags for the hardened build, and the faces the forms ask for.
+packages="cmake ninja-build g++ pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools libgl-dev
+libwmf-dev libexpat1-dev libjpeg-dev libpng-dev libxcb1-dev fonts-liberation fonts-dejavu"
+
+case "${1:-}" in
+    "") ;;
+    --tests)
+        # Xvfb, a window manager and the X tools that drive the program; ImageMagick and
+        # librsvg for pictures and icons; the validators of the desktop files, manual page and
+        # package; the accessibility bus and its reader; clang with its sanitizer and fuzzer
+        # runtime; Google Benchmark, vips and hyperfine for the benchmarks.
+        packages="$packages libx11-dev libxfixes-dev xvfb xauth xdotool x11-utils openbox
+imagemagick librsvg2-bin desktop-file-utils appstream groff-base lintian file
+dbus at-spi2-core python3-pyatspi clang-14 libclang-rt-14-dev libbenchmark-dev libvips-tools hyperfine"
+        ;;
+    *)
+        echo "usage: $0 [--tests]" >&2
+        exit 2
+        ;;
+esac
 
 missing=""
 for p in $packages; do
@@ -16,5 +36,8 @@ done
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 echo "Installing:$missing"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+# Waits for another apt-get or dpkg to finish rather than failing on its lock.
+$sudo apt-get update -q -o DPkg::Lock::Timeout=300
+# shellcheck disable=SC2086 # one word per package
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    -o DPkg::Lock::Timeout=300 $missing

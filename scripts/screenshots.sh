@@ -10,7 +10,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=${1:-}
 if [ -z "$binary" ]; then
-    "$root/scripts/install-deps.sh"
+    "$root/scripts/install-deps.sh" --tests
     cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$root/build/release" >/dev/null
     binary=$root/build/release/glimmerwick

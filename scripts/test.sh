@@ -1,44 +1,86 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test twice: an ordinary build and a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds the Debian
-# package from the ordinary build, installs it and runs the desktop tests against it, and a
-# small clang build runs the picture loader's fuzz target once over its seed corpus.
+# package from the ordinary build, checks it with lintian, installs it, runs the desktop tests
+# against the installed program and removes the package again; and a small clang build runs
+# the picture loader's fuzz target once over its seed corpus.
+#
+# usage: scripts/test.sh     (JOBS=N sets the number of parallel jobs; default: every core)
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 status=0
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# --- ordinary build ----------------------------------------------------------------------
+
+# Hardened as the package is built, since the package is made from this build.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_HARDENING=ON
 cmake --build build/test -j "$jobs"
 (cd build/test && ctest --output-on-failure -j "$jobs") || status=1
 
-# The package: build it, install it on this machine and run every desktop test against the
-# installed program, so that a file or a runtime dependency missing from it fails here.
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+# --- the package -------------------------------------------------------------------------
+
+# The machine is left as it was found: the package, and any package installed only for it,
+# is removed at the end, however the run ends, unless it was installed before.
+installed() {
+    dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+installed_packages() {
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort
+}
+was_installed=no
+installed glimmerwick && was_installed=yes
+installed_packages >build/test/packages-before.txt
+remove_package() {
+    [ "$was_installed" = no ] && installed glimmerwick || return 0
+    added=$(installed_packages | comm -13 build/test/packages-before.txt - | grep -vx glimmerwick || true)
+    # shellcheck disable=SC2086 # one word per package
+    echo "Removing the package: glimmerwick" $added
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 glimmerwick $added
+}
+trap remove_package EXIT
+trap 'exit 130' INT TERM
+
+# Build it, check it, install it and run every desktop test against the installed program,
+# so that a file or a runtime dependency missing from it fails here.
 rm -f build/test/glimmerwick_*.deb
-if (cd build/test && cpack -G DEB) &&
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --reinstall -o DPkg::Lock::Timeout=300 \
-        "$(ls "$PWD"/build/test/glimmerwick_*.deb)" &&
-    tests/package/check_installed.sh; then
-    for script in tests/desktop/test_*.sh; do
-        result=0
-        GLIMMERWICK_X11_POINTER="$PWD/build/test/tests/x11_pointer" /bin/bash "$script" /usr/bin/glimmerwick || result=$?
-        case $result in
-            0) echo "installed program: $script passed" ;;
-            77) echo "installed program: $script skipped" ;;
-            *) echo "installed program: $script FAILED"; status=1 ;;
-        esac
-    done
+if (cd build/test && cpack -G DEB) && package=$(ls "$PWD"/build/test/glimmerwick_*.deb); then
+    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$package" ||
+        { echo "package: lintian found problems"; status=1; }
+    if $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall --no-install-recommends \
+            -o DPkg::Lock::Timeout=300 "$package" &&
+        tests/package/check_installed.sh; then
+        for script in tests/desktop/test_*.sh; do
+            result=0
+            GLIMMERWICK_X11_POINTER="$PWD/build/test/tests/x11_pointer" /bin/bash "$script" /usr/bin/glimmerwick || result=$?
+            case $result in
+                0) echo "installed program: $script passed" ;;
+                77) echo "installed program: $script skipped" ;;
+                *) echo "installed program: $script FAILED"; status=1 ;;
+            esac
+        done
+    else
+        echo "package: not installed, or not as it should be"
+        status=1
+    fi
 else
-    echo "package: not built or not installed"
+    echo "package: not built"
     status=1
 fi
+remove_package
+trap - EXIT
+
+# --- fuzzing -----------------------------------------------------------------------------
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DGLIMMERWICK_FUZZ=ON
 cmake --build build/fuzz -j "$jobs" --target fuzz_picture
 (cd build/fuzz && ctest --output-on-failure -R '^fuzz_') || status=1
+
+# --- sanitized build ---------------------------------------------------------------------
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMMERWICK_SANITIZE=ON
 cmake --build build/sanitize -j "$jobs"

@@ -1,4 +1,5 @@
 #include "platform/ColorDialog.h"
+#include "platform/DisplayCheck.h"
 #include "platform/Fonts.h"
 #include "platform/FormRegistry.h"
 #include "platform/MessageBoxes.h"
@@ -11,11 +12,17 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     using namespace Glimmerwick;
 
     reserveStack(NestedShowsStack);
+    if (const std::string problem = displayProblem(argc, argv); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glimmerwick"));
     QApplication::setDesktopFileName(QStringLiteral("glimmerwick"));

@@ -117,18 +117,22 @@ road_direction_chooser() {
 }
 
 # The moving-picture picker and its show; Enter in the file list takes the first picture.
+# The direction chooser and the picker stay loaded between visits with the focus where it was
+# left, so this road reaches the file list by a click and OK by its access key.
 road_moving_picker() {
     new_saver Return
     keys "$(wait_window "Choose Type...")" Down alt+o
-    # The focus opens on OK: Back, then the first direction ("Right To Left"), then OK.
-    keys "$(wait_window "Choose Direction:")" Tab Tab space alt+o
+    keys "$(wait_window "Choose Direction:")" alt+o
     picker=$(wait_window "Open Picture:")
     check_window "Open Picture:" "combo box=?*" "list=Folders" "list=Files" \
         "push button=OK" "push button=Cancel"
-    keys "$picker" Tab Tab Return
-    expect_visible "Form1"
+    click_control "$picker" "list item=first.bmp"
+    keys "$picker" Return
+    # The picker stays visible under a running moving show; the show's click hides the show.
+    expect_visible "Form1" "Open Picture:"
     check_window "Form1" "image=Picture"
     click_corner "$(wait_window "Form1")"
+    expect_visible "Open Picture:"
     click_control "$(wait_window "Open Picture:")" "push button=Cancel"
     click_control "$(wait_window "Choose Direction:")" "push button=Back"
     click_control "$(wait_window "Choose Type...")" "push button=Cancel"
