@@ -6,6 +6,8 @@
 #include <QAbstractListModel>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -296,6 +298,15 @@ public:
         QStyleOptionViewItem indented(option);
         indented.rect.setLeft(option.rect.left() + indentOf(option.fontMetrics, index.data(DepthRole).toInt()));
         QStyledItemDelegate::paint(painter, indented, index);
+        // The style's focus frame vanishes into the highlight of a selected entry, where the
+        // folder list's open folder always is: a dotted frame in the highlight's text colour.
+        if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected)) {
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::HighlightedText), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(indented.rect.adjusted(1, 1, -2, -2));
+            painter->restore();
+        }
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {

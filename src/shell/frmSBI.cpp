@@ -44,6 +44,7 @@ frmSBI::frmSBI(FormRegistry& forms)
 
     Command1 = new QPushButton(QStringLiteral("Exit"), inside());
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(true); // Enter presses it while it has the focus
     place(Command1, {5400, 6960, 1215, 495});
 
     on(Command1, &QPushButton::clicked, &frmSBI::Command1_Click);
