@@ -125,6 +125,7 @@ private:
     void hideWindow();
     void destroyWindow();
     void applyHeight();
+    void hideControlsOutside();
 
     FormRegistry& m_forms;
     QString m_name;
@@ -133,6 +134,7 @@ private:
     QWidget* m_inside = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QPointer<QWidget> m_firstInTabOrder;
+    QList<QPointer<QWidget>> m_clipped; // controls hidden for lying wholly outside the inside
     std::shared_ptr<void> m_alive;
     int m_heightTwips;
     bool m_shownOnce = false;
