@@ -208,12 +208,11 @@ bool isFolder(const QString& path)
 
 // ---- Following a folder
 
-// What a list does when its folder has changed: read it again away from the user-interface
-// thread (this may throw a RuntimeError, which leaves the list as it is), then show the result.
-struct FolderRead {
-    std::function<QStringList()> read;
-    std::function<void(QStringList)> show;
-};
+// What a list does when its folder has changed: `FolderRead` runs away from the user-interface
+// thread, reads the folder and does whatever else it can there; what it returns runs back on
+// the user-interface thread and shows the result. A RuntimeError (the folder gone or not
+// readable for now) leaves the list as it is.
+using FolderRead = std::function<std::function<void()>()>;
 
 // Watches one folder through inotify, which names entries by their bytes. A change waits
 // Settle for the ones that follow it, then the folder is read again on a worker thread, one
@@ -272,36 +271,32 @@ private:
     void readAgain()
     {
         m_reading = true;
-        FolderRead work = m_again();
         const quint64 generation = m_generation;
         QThreadPool::globalInstance()->start(
-            [alive = std::weak_ptr<int>(m_alive), this, generation, work = std::move(work)]() mutable {
-                std::optional<QStringList> names;
+            [alive = std::weak_ptr<int>(m_alive), this, generation, work = m_again()] {
+                std::function<void()> show;
                 try {
-                    names = work.read();
+                    show = work();
                 } catch (const RuntimeError&) {
-                    // gone or unreadable for now: the list stays as it was
                 }
                 QCoreApplication* app = QCoreApplication::instance();
                 if (!app)
                     return;
                 QMetaObject::invokeMethod(
                     app,
-                    [alive, this, generation, names = std::move(names), show = std::move(work.show)]() mutable {
+                    [alive, this, generation, show = std::move(show)] {
                         if (!alive.expired())
-                            done(generation, std::move(names), show);
+                            done(generation, show);
                     },
                     Qt::QueuedConnection);
             });
     }
 
-    void done(quint64 generation, std::optional<QStringList> names, const std::function<void(QStringList)>& show)
+    void done(quint64 generation, const std::function<void()>& show)
     {
         m_reading = false;
-        if (generation != m_generation)
-            return;
-        if (names)
-            show(std::move(*names));
+        if (generation == m_generation && show)
+            show();
         if (std::exchange(m_changedWhileReading, false))
             m_settle.start();
     }
@@ -484,6 +479,11 @@ private:
     QHash<char16_t, int> m_letters;
 };
 
+int widestName(const QFontMetrics& metrics, const QStringList& names)
+{
+    return WidestRow(metrics).find(int(names.size()), [&](int row) { return names[row]; }, [](int) { return 0; });
+}
+
 void setUpList(QListView* view)
 {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -651,10 +651,10 @@ DirListBox::DirListBox(QWidget* parent)
         showFolder(start, {}); // a current folder that has gone: its ancestors still lead on
     }
     connect(this, &QAbstractItemView::doubleClicked, this, &DirListBox::open);
-    m_watch = new FolderWatch(this, [this] {
-        const QString path = m_path;
-        return FolderRead{[path] { return readFolder(path, Wanted::Folders); },
-                          [this, path](QStringList subfolders) { follow(path, subfolders); }};
+    m_watch = new FolderWatch(this, [this]() -> FolderRead {
+        return [this, path = m_path]() -> std::function<void()> {
+            return [this, path, subfolders = readFolder(path, Wanted::Folders)] { follow(path, subfolders); };
+        };
     });
     m_watch->watch(m_path);
 }
@@ -742,13 +742,13 @@ FileListBox::FileListBox(QWidget* parent, const QString& pattern)
         // A current folder that has gone lists nothing.
     }
     connect(this, &QAbstractItemView::doubleClicked, this, &FileListBox::DblClick);
-    m_watch = new FolderWatch(this, [this] {
-        const QString path = m_path, pattern = m_pattern;
-        return FolderRead{[path, pattern] {
-                              const Wildcards wildcards(pattern);
-                              return readFolder(path, Wanted::Files, &wildcards);
-                          },
-                          [this, path, pattern](QStringList names) { follow(path, pattern, names); }};
+    m_watch = new FolderWatch(this, [this]() -> FolderRead {
+        return [this, path = m_path, pattern = m_pattern, font = font()]() -> std::function<void()> {
+            const Wildcards wildcards(pattern);
+            QStringList names = readFolder(path, Wanted::Files, &wildcards);
+            const int widest = widestName(QFontMetrics(font), names);
+            return [this, path, pattern, names = std::move(names), widest] { follow(path, pattern, names, widest); };
+        };
     });
     m_watch->watch(m_path);
 }
@@ -810,19 +810,18 @@ void FileListBox::list(const QString& path, const QString& pattern)
 
 void FileListBox::showNames(QStringList names)
 {
-    const int widest = WidestRow(fontMetrics()).find(
-        int(names.size()), [&](int row) { return names[row]; }, [](int) { return 0; });
+    const int widest = widestName(fontMetrics(), names);
     m_model->setNames(std::move(names), widest);
 }
 
-void FileListBox::follow(const QString& path, const QString& pattern, const QStringList& names)
+void FileListBox::follow(const QString& path, const QString& pattern, const QStringList& names, int widest)
 {
     if (path != m_path || pattern != m_pattern || names == m_model->names())
         return;
     const QString selected = FileName();
     const QString current = currentIndex().data(NameRole).toString();
     const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
-    showNames(names);
+    m_model->setNames(names, widest);
     const qsizetype selectedRow = selected.isEmpty() ? -1 : names.indexOf(selected);
     const qsizetype currentRow = names.indexOf(current);
     if (selectedRow >= 0)

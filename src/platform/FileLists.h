@@ -137,7 +137,7 @@ protected:
 private:
     void list(const QString& path, const QString& pattern);
     void showNames(QStringList names);
-    void follow(const QString& path, const QString& pattern, const QStringList& names);
+    void follow(const QString& path, const QString& pattern, const QStringList& names, int widest);
 
     NameListModel* m_model;
     FolderWatch* m_watch;
