@@ -108,13 +108,13 @@ void BM_JumpToTheEnd(benchmark::State& state)
 }
 BENCHMARK(BM_JumpToTheEnd)->Unit(benchmark::kMicrosecond);
 
-// Another program writes 1,000 pictures a second for 10 s into the open folder, which holds
-// `range(0)` pictures at first. A timer due every 10 ms stands for the user's events: how late
-// it fires is how long an event waits. The list must show every picture a second after the end.
+// Another program writes `range(1)` pictures a second for 10 s into the open folder, which
+// holds `range(0)` pictures at first; with none written, the same 10 s is the anchor. A timer
+// due every 10 ms stands for the user's events: how late it fires is how long an event waits.
 void BM_FolderChangingWhileOpen(benchmark::State& state)
 {
-    const int already = int(state.range(0));
-    constexpr int PerSecond = 1000, Seconds = 10, Tick = 10; // ms
+    const int already = int(state.range(0)), PerSecond = int(state.range(1));
+    constexpr int Seconds = 10, Tick = 10; // ms
     for (auto _ : state) {
         QTemporaryDir folder;
         for (int i = 0; i < already; ++i)
@@ -128,9 +128,10 @@ void BM_FolderChangingWhileOpen(benchmark::State& state)
         std::thread writer([&] {
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < PerSecond * Seconds; ++i) {
-                std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1'000'000 / PerSecond));
+                std::this_thread::sleep_until(start + std::chrono::microseconds(qint64(i) * 1'000'000 / PerSecond));
                 QFile(folder.filePath(QStringLiteral("new %1.jpg").arg(i, 6, 10, QLatin1Char('0')))).open(QIODevice::WriteOnly);
             }
+            std::this_thread::sleep_until(start + std::chrono::seconds(Seconds));
             writing = false;
         });
 
@@ -171,7 +172,13 @@ void BM_FolderChangingWhileOpen(benchmark::State& state)
             state.SkipWithError("the list did not show every picture within 5 s of the end");
     }
 }
-BENCHMARK(BM_FolderChangingWhileOpen)->Arg(0)->Arg(100'000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FolderChangingWhileOpen)
+    ->ArgNames({"files", "per_second"})
+    ->Args({0, 1000})
+    ->Args({100'000, 1000})
+    ->Args({100'000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

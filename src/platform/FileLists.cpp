@@ -366,6 +366,7 @@ public:
         endResetModel();
     }
     int widestRow() const { return m_widestRow; }
+    const std::vector<Row>& rows() const { return m_rows; }
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override
@@ -713,6 +714,11 @@ void DirListBox::showFolder(const QString& path, const QStringList& subfolders)
 
 void DirListBox::follow(const QString& path, const QStringList& subfolders)
 {
+    const std::vector<FolderListModel::Row>& rows = m_model->rows();
+    if (path != m_path || (rows.size() == size_t(m_openRow + 1 + subfolders.size())
+                           && std::equal(subfolders.cbegin(), subfolders.cend(), rows.cbegin() + m_openRow + 1,
+                                         [](const QString& name, const FolderListModel::Row& row) { return name == row.name; })))
+        return;
     const QString current = currentIndex().data(PathRole).toString();
     const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
     showFolder(path, subfolders);
