@@ -231,11 +231,12 @@ public:
         connect(&m_settle, &QTimer::timeout, this, &FolderWatch::readAgain);
         if (m_fd < 0)
             return; // no inotify: the lists show what they read when a folder is opened
-        auto* notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &FolderWatch::drain);
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &FolderWatch::drain);
     }
     ~FolderWatch() override
     {
+        delete m_notifier; // before its descriptor closes
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -304,6 +305,7 @@ private:
     std::function<FolderRead()> m_again;
     int m_fd;
     int m_wd = -1;
+    QSocketNotifier* m_notifier = nullptr;
     QTimer m_settle;
     quint64 m_generation = 0;
     bool m_reading = false;
