@@ -319,12 +319,14 @@ class NameListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setNames(QStringList names, int widestRow)
+    // Gives back the names it held, for the caller to let go of where it suits.
+    QStringList setNames(QStringList names, int widestRow)
     {
         beginResetModel();
-        m_names = std::move(names);
+        std::swap(m_names, names);
         m_widestRow = widestRow;
         endResetModel();
+        return names;
     }
     const QStringList& names() const { return m_names; }
     int widestRow() const { return m_widestRow; }
@@ -829,7 +831,8 @@ void FileListBox::follow(const QString& path, const QString& pattern, const QStr
     const QString selected = FileName();
     const QString current = currentIndex().data(NameRole).toString();
     const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
-    m_model->setNames(names, widest);
+    // Freeing a long list of names takes milliseconds: the worker threads do it.
+    QThreadPool::globalInstance()->start([old = m_model->setNames(names, widest)] {});
     const qsizetype selectedRow = selected.isEmpty() ? -1 : names.indexOf(selected);
     const qsizetype currentRow = names.indexOf(current);
     if (selectedRow >= 0)
