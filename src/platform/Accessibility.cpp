@@ -74,7 +74,7 @@ bool takesLabelBeside(const QWidget* w)
 QString whatItHolds(const QWidget* w)
 {
     if (qobject_cast<const DriveListBox*>(w))
-        return QStringLiteral("Drives");
+        return QStringLiteral("Drive");
     if (qobject_cast<const DirListBox*>(w))
         return QStringLiteral("Folders");
     if (qobject_cast<const FileListBox*>(w))
@@ -179,6 +179,43 @@ public:
     }
 };
 
+// Qt on Linux names a drop-down list by the item it shows, leaving its name to a label; the
+// drive list stands with no label, so it is announced by its own name, its drive as its value.
+class DriveListAccessible final : public QAccessibleWidget {
+public:
+    explicit DriveListAccessible(DriveListBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return list()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == list()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            static_cast<QComboBox*>(list())->showPopup(); // re-reads the drives as it opens
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    DriveListBox* list() const { return static_cast<DriveListBox*>(widget()); }
+};
+
 // To Qt the picture and the drawn caption are bare widgets, which a screen reader passes
 // over as containers; it should meet them as a picture and as text.
 QAccessibleInterface* accessibleKind(const QString&, QObject* object)
@@ -187,6 +224,8 @@ QAccessibleInterface* accessibleKind(const QString&, QObject* object)
         return new QAccessibleWidget(image, QAccessible::Graphic);
     if (auto* label = qobject_cast<CaptionLabel*>(object))
         return new CaptionAccessible(label);
+    if (auto* drive = qobject_cast<DriveListBox*>(object))
+        return new DriveListAccessible(drive);
     return nullptr;
 }
 

@@ -3,9 +3,14 @@
 #include <QColor>
 #include <optional>
 
+class QColorDialog;
+
 namespace Glimmerwick {
 
 class FormRegistry;
+
+// Lets Enter on a swatch of Qt's colour dialog pick that swatch before the dialog accepts.
+void pickSwatchesWithEnter(QColorDialog& dialog);
 
 // Asks the user for a colour; nullopt when the user cancels.
 class ColorChooser {

@@ -76,7 +76,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect)
 {
     auto* button = named(new QPushButton(caption, parent), name, rect);
-    button->setAutoDefault(false);
+    // The focused button is the default one while it has the focus: Enter presses it.
+    button->setAutoDefault(true);
     return button;
 }
 

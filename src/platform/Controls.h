@@ -17,6 +17,7 @@ class OptionButton;
 
 // The standard controls, each named, captioned and placed in twips.
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect);
+// A command button: Enter or Space presses it while it has the focus.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect);
 OptionButton* makeOption(QWidget* parent, const char* name, const QString& caption, const TwipsRect& rect);
 QLineEdit* makeTextBox(QWidget* parent, const char* name, const TwipsRect& rect);

@@ -4,17 +4,28 @@
 #include "platform/RuntimeError.h"
 
 #include <QAbstractListModel>
+#include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPen>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <dirent.h>
 #include <memory>
 #include <mntent.h>
+#include <optional>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Glimmerwick {
@@ -195,18 +206,127 @@ bool isFolder(const QString& path)
 
 } // namespace
 
+// ---- Following a folder
+
+// What a list does when its folder has changed: `FolderRead` runs away from the user-interface
+// thread, reads the folder and does whatever else it can there; what it returns runs back on
+// the user-interface thread and shows the result. A RuntimeError (the folder gone or not
+// readable for now) leaves the list as it is.
+using FolderRead = std::function<std::function<void()>()>;
+
+// Watches one folder through inotify, which names entries by their bytes. A change waits
+// Settle for the ones that follow it, then the folder is read again on a worker thread, one
+// read at a time; changes during a read start another once it is done. So a burst of
+// changes costs a few reads, and the user-interface thread only shows their results. A
+// result comes back only while the same folder is still watched.
+class FolderWatch final : public QObject {
+public:
+    static constexpr int Settle = 100; // ms
+
+    FolderWatch(QObject* parent, std::function<FolderRead()> again)
+        : QObject(parent), m_again(std::move(again)), m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(Settle);
+        connect(&m_settle, &QTimer::timeout, this, &FolderWatch::readAgain);
+        if (m_fd < 0)
+            return; // no inotify: the lists show what they read when a folder is opened
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &FolderWatch::drain);
+    }
+    ~FolderWatch() override
+    {
+        delete m_notifier; // before its descriptor closes
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    void watch(const QString& path)
+    {
+        ++m_generation;
+        m_settle.stop();
+        m_changedWhileReading = false;
+        if (m_fd < 0)
+            return;
+        if (m_wd >= 0)
+            ::inotify_rm_watch(m_fd, m_wd);
+        m_wd = ::inotify_add_watch(m_fd, encodeFileName(path).constData(),
+                                   IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
+                                       | IN_MOVE_SELF | IN_ONLYDIR);
+    }
+
+private:
+    void drain()
+    {
+        alignas(inotify_event) char buffer[16384];
+        while (::read(m_fd, buffer, sizeof buffer) > 0) {
+        }
+        if (m_wd < 0)
+            return;
+        if (m_reading)
+            m_changedWhileReading = true;
+        else if (!m_settle.isActive())
+            m_settle.start();
+    }
+
+    void readAgain()
+    {
+        m_reading = true;
+        const quint64 generation = m_generation;
+        QThreadPool::globalInstance()->start(
+            [alive = std::weak_ptr<int>(m_alive), this, generation, work = m_again()] {
+                std::function<void()> show;
+                try {
+                    show = work();
+                } catch (const RuntimeError&) {
+                }
+                QCoreApplication* app = QCoreApplication::instance();
+                if (!app)
+                    return;
+                QMetaObject::invokeMethod(
+                    app,
+                    [alive, this, generation, show = std::move(show)] {
+                        if (!alive.expired())
+                            done(generation, show);
+                    },
+                    Qt::QueuedConnection);
+            });
+    }
+
+    void done(quint64 generation, const std::function<void()>& show)
+    {
+        m_reading = false;
+        if (generation == m_generation && show)
+            show();
+        if (std::exchange(m_changedWhileReading, false))
+            m_settle.start();
+    }
+
+    std::function<FolderRead()> m_again;
+    int m_fd;
+    int m_wd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    QTimer m_settle;
+    quint64 m_generation = 0;
+    bool m_reading = false;
+    bool m_changedWhileReading = false;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
 // ---- Models
 
 class NameListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setNames(QStringList names, int widestRow)
+    // Gives back the names it held, for the caller to let go of where it suits.
+    QStringList setNames(QStringList names, int widestRow)
     {
         beginResetModel();
-        m_names = std::move(names);
+        std::swap(m_names, names);
         m_widestRow = widestRow;
         endResetModel();
+        return names;
     }
     const QStringList& names() const { return m_names; }
     int widestRow() const { return m_widestRow; }
@@ -250,6 +370,7 @@ public:
         endResetModel();
     }
     int widestRow() const { return m_widestRow; }
+    const std::vector<Row>& rows() const { return m_rows; }
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override
@@ -296,6 +417,15 @@ public:
         QStyleOptionViewItem indented(option);
         indented.rect.setLeft(option.rect.left() + indentOf(option.fontMetrics, index.data(DepthRole).toInt()));
         QStyledItemDelegate::paint(painter, indented, index);
+        // The style's focus frame vanishes into the highlight of a selected entry, where the
+        // folder list's open folder always is: a dotted frame in the highlight's text colour.
+        if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected)) {
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::HighlightedText), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(indented.rect.adjusted(1, 1, -2, -2));
+            painter->restore();
+        }
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -353,6 +483,11 @@ private:
     QFontMetrics m_metrics;
     QHash<char16_t, int> m_letters;
 };
+
+int widestName(const QFontMetrics& metrics, const QStringList& names)
+{
+    return WidestRow(metrics).find(int(names.size()), [&](int row) { return names[row]; }, [](int) { return 0; });
+}
 
 void setUpList(QListView* view)
 {
@@ -508,7 +643,8 @@ void DriveListBox::picked(int index)
 DirListBox::DirListBox(QWidget* parent)
     : QListView(parent),
       m_model(new FolderListModel(this, style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                  style()->standardIcon(QStyle::SP_DirClosedIcon)))
+                                  style()->standardIcon(QStyle::SP_DirClosedIcon))),
+      m_watch(nullptr)
 {
     setUpList(this);
     setModel(m_model);
@@ -520,6 +656,12 @@ DirListBox::DirListBox(QWidget* parent)
         showFolder(start, {}); // a current folder that has gone: its ancestors still lead on
     }
     connect(this, &QAbstractItemView::doubleClicked, this, &DirListBox::open);
+    m_watch = new FolderWatch(this, [this]() -> FolderRead {
+        return [this, path = m_path]() -> std::function<void()> {
+            return [this, path, subfolders = readFolder(path, Wanted::Folders)] { follow(path, subfolders); };
+        };
+    });
+    m_watch->watch(m_path);
 }
 
 void DirListBox::setPath(const QString& path)
@@ -565,16 +707,40 @@ void DirListBox::showFolder(const QString& path, const QStringList& subfolders)
     const int widest = WidestRow(fontMetrics()).find(
         int(rows.size()), [&](int row) { return rows[size_t(row)].name; },
         [&, metrics = fontMetrics()](int row) { return indentOf(metrics, rows[size_t(row)].depth); });
+    const bool sameFolder = path == m_path;
     m_path = path;
     m_model->setRows(std::move(rows), widest);
     setCurrentIndex(m_model->index(m_openRow, 0));
     scrollTo(currentIndex());
+    if (!sameFolder && m_watch)
+        m_watch->watch(path);
+}
+
+void DirListBox::follow(const QString& path, const QStringList& subfolders)
+{
+    const std::vector<FolderListModel::Row>& rows = m_model->rows();
+    if (path != m_path || (rows.size() == size_t(m_openRow + 1 + subfolders.size())
+                           && std::equal(subfolders.cbegin(), subfolders.cend(), rows.cbegin() + m_openRow + 1,
+                                         [](const QString& name, const FolderListModel::Row& row) { return name == row.name; })))
+        return;
+    const QString current = currentIndex().data(PathRole).toString();
+    const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
+    showFolder(path, subfolders);
+    for (int row = 0; row < m_model->rowCount({}); ++row) {
+        if (m_model->index(row, 0).data(PathRole).toString() == current) {
+            setCurrentIndex(m_model->index(row, 0));
+            break;
+        }
+    }
+    doItemsLayout();
+    horizontalScrollBar()->setValue(across);
+    verticalScrollBar()->setValue(down);
 }
 
 // ---- FileListBox
 
 FileListBox::FileListBox(QWidget* parent, const QString& pattern)
-    : QListView(parent), m_model(new NameListModel(this)), m_pattern(pattern)
+    : QListView(parent), m_model(new NameListModel(this)), m_watch(nullptr), m_pattern(pattern)
 {
     setUpList(this);
     setModel(m_model);
@@ -586,6 +752,15 @@ FileListBox::FileListBox(QWidget* parent, const QString& pattern)
         // A current folder that has gone lists nothing.
     }
     connect(this, &QAbstractItemView::doubleClicked, this, &FileListBox::DblClick);
+    m_watch = new FolderWatch(this, [this]() -> FolderRead {
+        return [this, path = m_path, pattern = m_pattern, font = font()]() -> std::function<void()> {
+            const Wildcards wildcards(pattern);
+            QStringList names = readFolder(path, Wanted::Files, &wildcards);
+            const int widest = widestName(QFontMetrics(font), names);
+            return [this, path, pattern, names = std::move(names), widest] { follow(path, pattern, names, widest); };
+        };
+    });
+    m_watch->watch(m_path);
 }
 
 void FileListBox::setPath(const QString& path)
@@ -593,12 +768,14 @@ void FileListBox::setPath(const QString& path)
     const QString folder = absoluteFolderPath(path);
     list(folder, m_pattern);
     m_path = folder;
+    m_watch->watch(m_path);
 }
 
 void FileListBox::setPattern(const QString& pattern)
 {
     list(m_path, pattern);
     m_pattern = pattern;
+    m_watch->watch(m_path);
 }
 
 QString FileListBox::FileName() const
@@ -638,10 +815,35 @@ int FileListBox::count() const
 void FileListBox::list(const QString& path, const QString& pattern)
 {
     const Wildcards wildcards(pattern);
-    QStringList names = readFolder(path, Wanted::Files, &wildcards);
-    const int widest = WidestRow(fontMetrics()).find(
-        int(names.size()), [&](int row) { return names[row]; }, [](int) { return 0; });
+    showNames(readFolder(path, Wanted::Files, &wildcards));
+}
+
+void FileListBox::showNames(QStringList names)
+{
+    const int widest = widestName(fontMetrics(), names);
     m_model->setNames(std::move(names), widest);
+}
+
+void FileListBox::follow(const QString& path, const QString& pattern, const QStringList& names, int widest)
+{
+    if (path != m_path || pattern != m_pattern || names == m_model->names())
+        return;
+    const QString selected = FileName();
+    const QString current = currentIndex().data(NameRole).toString();
+    const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
+    // Freeing a long list of names takes milliseconds: the worker threads do it.
+    QThreadPool::globalInstance()->start([old = m_model->setNames(names, widest)] {});
+    const qsizetype selectedRow = selected.isEmpty() ? -1 : names.indexOf(selected);
+    const qsizetype currentRow = names.indexOf(current);
+    if (selectedRow >= 0)
+        selectionModel()->setCurrentIndex(m_model->index(int(selectedRow), 0), QItemSelectionModel::ClearAndSelect);
+    else if (currentRow >= 0 && selected.isEmpty())
+        selectionModel()->setCurrentIndex(m_model->index(int(currentRow), 0), QItemSelectionModel::NoUpdate);
+    else
+        selectionModel()->clear(); // the selected file has gone: nothing is selected
+    doItemsLayout();
+    horizontalScrollBar()->setValue(across);
+    verticalScrollBar()->setValue(down);
 }
 
 } // namespace Glimmerwick

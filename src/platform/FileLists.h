@@ -11,6 +11,7 @@
 namespace Glimmerwick {
 
 class FolderListModel;
+class FolderWatch;
 class NameListModel;
 
 // Roles through which the folder and file lists give more than their shown text.
@@ -72,6 +73,8 @@ private:
 // indented one step deeper. Path is the open folder; opening another (double-click or
 // Enter) sets Path and raises Change. A folder that cannot be listed leaves the list as it
 // was: setPath throws a RuntimeError, and an open by the user raises OpenFailed instead.
+// Subfolders made, removed or renamed in the open folder show by themselves, with the
+// current entry and the scroll position kept; that raises no Change.
 class DirListBox : public QListView {
     Q_OBJECT
 
@@ -93,8 +96,10 @@ protected:
 private:
     void open(const QModelIndex& index);
     void showFolder(const QString& path, const QStringList& subfolders);
+    void follow(const QString& path, const QStringList& subfolders);
 
     FolderListModel* m_model;
+    FolderWatch* m_watch;
     QString m_path;
     int m_openRow = 0;
     QString m_openError;
@@ -102,7 +107,10 @@ private:
 
 // The file list: the files of Path whose names match Pattern, sorted by name; hidden files
 // are left out. FileName is the selected name, or empty. Setting Path to a folder that
-// cannot be listed throws a RuntimeError and leaves the list as it was.
+// cannot be listed throws a RuntimeError and leaves the list as it was. Files added,
+// removed or renamed in Path show by themselves, read away from the user-interface thread
+// and coalesced; the selection is kept by name, the scroll position as it was, and a
+// selected file that has gone leaves nothing selected.
 class FileListBox : public QListView {
     Q_OBJECT
 
@@ -128,8 +136,11 @@ protected:
 
 private:
     void list(const QString& path, const QString& pattern);
+    void showNames(QStringList names);
+    void follow(const QString& path, const QString& pattern, const QStringList& names, int widest);
 
     NameListModel* m_model;
+    FolderWatch* m_watch;
     QString m_path;
     QString m_pattern;
 };

@@ -5,6 +5,7 @@
 #include "platform/FormWindow.h"
 #include "platform/PointerSwitch.h"
 
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -106,6 +107,35 @@ void Form::applyHeight()
         m_menuBar->setGeometry(0, 0, toPixels(m_design.width), menuHeight);
         m_inside->setGeometry(0, menuHeight, toPixels(m_design.width), std::max(0, toPixels(inside)));
     }
+    hideControlsOutside();
+}
+
+void Form::hideControlsOutside()
+{
+    // Hidden, a control the user cannot see takes no focus and is not reported as showing;
+    // its values stay readable. Only the controls hidden here are shown again.
+    const QRect area = m_inside->rect();
+    QList<QPointer<QWidget>> outside;
+    QList<QWidget*> pending{m_inside};
+    while (!pending.isEmpty()) {
+        QWidget* parent = pending.takeLast();
+        for (QObject* child : parent->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (!control || control->isWindow() || qobject_cast<QMenuBar*>(control))
+                continue;
+            const QRect placed(control->mapTo(m_inside, QPoint(0, 0)), control->size());
+            const bool clipped = m_clipped.contains(control);
+            if (!placed.intersects(area) && (clipped || !control->isHidden())) {
+                outside.append(control);
+                control->hide();
+            } else if (clipped) {
+                control->show();
+            }
+            if (qobject_cast<QGroupBox*>(control))
+                pending.append(control);
+        }
+    }
+    m_clipped = outside;
 }
 
 QMenuBar* Form::createMenuBar()
@@ -208,6 +238,15 @@ void Form::showWindow()
     if (!m_shownOnce) {
         m_shownOnce = true;
         nameControls(window);
+        focusFirstControl();
+        return;
+    }
+    // Shown again, the form gives the focus back to the control that had it, with its frame.
+    QWidget* had = window->focusWidget();
+    if (had && had->isEnabled() && had->isVisibleTo(window)) {
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        had->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
         focusFirstControl();
     }
 }

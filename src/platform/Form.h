@@ -135,6 +135,7 @@ private:
     void hideWindow();
     void destroyWindow();
     void applyHeight();
+    void hideControlsOutside();
 
     FormRegistry& m_forms;
     QString m_name;
@@ -144,6 +145,7 @@ private:
     QMenuBar* m_menuBar = nullptr;
     PlacedControls m_controls;
     QPointer<QWidget> m_firstInTabOrder;
+    QList<QPointer<QWidget>> m_clipped; // controls hidden for lying wholly outside the inside
     int m_heightTwips;
     bool m_shownOnce = false;
 };

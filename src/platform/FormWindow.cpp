@@ -1,5 +1,6 @@
 #include "platform/FormWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +10,39 @@ namespace Glimmerwick {
 
 FormWindow::FormWindow(bool movable)
     : m_movable(movable)
-{}
+{
+    showFocusFrames();
+    // Qt drops the mark when the window is hidden or clicked; the focused control keeps
+    // its frame all the same.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this)
+            showFocusFrames();
+    });
+}
+
+void FormWindow::showFocusFrames()
+{
+    if (testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focused = focusWidget())
+        focused->update();
+}
+
+bool FormWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+    case QEvent::MouseButtonRelease:
+        showFocusFrames();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
 
 void FormWindow::pinAt(const QPoint& position)
 {

@@ -30,6 +30,7 @@ signals:
     void closeRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -38,6 +39,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showFocusFrames();
+
     bool m_movable;
     bool m_minimizable = false;
     QColor m_backColor;

@@ -15,7 +15,7 @@ APP_DIR=$PICS
 
 # check_window TITLE [ROLE=NAME...]: reads the visible window TITLE through AT-SPI; fails on
 # any unnamed control and on any ROLE=NAME that is not in it (a pair given twice asks for two;
-# NAME may hold * and ?). The drive list is announced by the drive it shows.
+# NAME may hold * and ?). The drive list is named "Drive".
 check_window() {
     set +e
     /usr/bin/python3 "$here/atspi_names.py" glimmerwick "$@" >"$WORK/tree.txt" 2>"$WORK/reader.log"
@@ -70,7 +70,7 @@ road_still_picker() {
     new_saver Return
     keys "$(wait_window "Choose Type...")" alt+o # "Single, Non-Moving Picture" is chosen
     picker=$(wait_window "Open Picture:")
-    check_window "Open Picture:" "combo box=?*" "list=Folders" "list=Files" \
+    check_window "Open Picture:" "combo box=Drive" "list=Folders" "list=Files" \
         "push button=Add Picture" "push button=Cancel"
     keys "$picker" Tab Tab Return # the folder list, the file list, its first file
     expect_visible "Form1"
@@ -124,7 +124,7 @@ road_moving_picker() {
     keys "$(wait_window "Choose Type...")" Down alt+o
     keys "$(wait_window "Choose Direction:")" alt+o
     picker=$(wait_window "Open Picture:")
-    check_window "Open Picture:" "combo box=?*" "list=Folders" "list=Files" \
+    check_window "Open Picture:" "combo box=Drive" "list=Folders" "list=Files" \
         "push button=OK" "push button=Cancel"
     click_control "$picker" "list item=first.bmp"
     keys "$picker" Return
@@ -169,7 +169,7 @@ road_picture_list() {
     for n in 1 2 3 4 5 6 7 8 9 10; do
         slots+=("label=Pic $n:" "text=Pic $n:")
     done
-    check_window "Open Pictures:" "combo box=?*" "list=Folders" "list=Files" \
+    check_window "Open Pictures:" "combo box=Drive" "list=Folders" "list=Files" \
         "push button=Add Picture" "push button=Back" "push button=OK" "push button=Reset Pics" \
         "panel=Preview:" "image=Picture" "${slots[@]}"
     click_control "$(wait_window "Open Pictures:")" "push button=Back"

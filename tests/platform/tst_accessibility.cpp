@@ -150,7 +150,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("label, access key dropped") << "Label1" << "Name:";
         QTest::newRow("text box, label to its left") << "Text1" << "Name:";
-        QTest::newRow("drive list, its row's label behind a box") << "Drive1" << "Drives";
+        QTest::newRow("drive list, its row's label behind a box") << "Drive1" << "Drive";
         QTest::newRow("pick list, label 120 twips lower") << "Combo1" << "Number Of Pictures:";
         QTest::newRow("pick list, next row's label") << "Combo2" << "Delay Interval (in seconds):";
         QTest::newRow("text box, label reaching into it") << "Text2" << "Pic 2:";
@@ -180,6 +180,25 @@ private slots:
         // A pick list's interface reports its picked item instead, once there is one.
         QCOMPARE(widget->accessibleName(), name);
         QCOMPARE(unnamedIn(window), QStringList());
+        forms.unload(QString::fromLatin1(frmLabelled::Name));
+    }
+
+    // Its value is the drive it shows; its name stays its own whichever drive that is.
+    void driveListNamedApartFromItsValue()
+    {
+        TestProgram p(false);
+        FormRegistry forms({p.boxes, p.pointer, p.colors});
+        forms.add<frmLabelled>();
+        forms.start<frmLabelled>();
+        auto* drive = forms.get<frmLabelled>().window()->findChild<DriveListBox*>("Drive1");
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(drive);
+        QCOMPARE(list->role(), QAccessible::ComboBox);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Drive"));
+        QCOMPARE(list->text(QAccessible::Value), drive->currentText());
+        QVERIFY(!drive->currentText().isEmpty());
+        QCOMPARE(list->childCount(), 1);
+        QCOMPARE(list->child(0)->object(), drive->view());
+        QCOMPARE(list->indexOfChild(list->child(0)), 0);
         forms.unload(QString::fromLatin1(frmLabelled::Name));
     }
 

@@ -3,7 +3,9 @@
 #include "support/PictureFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <fcntl.h>
@@ -92,6 +94,11 @@ private slots:
     void driveOfPath();
     void driveListOnThisSystem();
     void drivePickRaisesChangeOnlyWhenItDiffers();
+    void fileListFollowsItsFolder_data();
+    void fileListFollowsItsFolder();
+    void fileListKeepsItsScrollWhileFollowing();
+    void folderListFollowsItsFolder();
+    void followsOnlyTheOpenFolder();
 };
 
 void tst_FileLists::picturePattern_data()
@@ -506,6 +513,118 @@ void tst_FileLists::drivePickRaisesChangeOnlyWhenItDiffers()
     QCOMPARE(changes.count(), 2);
     QTest::keyClick(&drives, Qt::Key_Home);
     QCOMPARE(changes.count(), 2);
+}
+
+void tst_FileLists::fileListFollowsItsFolder_data()
+{
+    QTest::addColumn<QString>("selected"); // before the change; empty for none
+    QTest::addColumn<QString>("change");   // "add NAME", "remove NAME", "rename FROM TO"
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("fileName"); // after
+
+    const QStringList start{"b.bmp", "d.jpg"};
+    QTest::newRow("picture added, selection kept") << "d.jpg" << "add c.gif" << QStringList{"b.bmp", "c.gif", "d.jpg"} << "d.jpg";
+    QTest::newRow("picture added, nothing selected") << "" << "add a.wmf" << QStringList{"a.wmf", "b.bmp", "d.jpg"} << "";
+    QTest::newRow("other picture removed") << "d.jpg" << "remove b.bmp" << QStringList{"d.jpg"} << "d.jpg";
+    QTest::newRow("selected picture removed") << "b.bmp" << "remove b.bmp" << QStringList{"d.jpg"} << "";
+    QTest::newRow("selected picture renamed") << "b.bmp" << "rename b.bmp e.bmp" << QStringList{"d.jpg", "e.bmp"} << "";
+    QTest::newRow("renamed out of the pattern") << "" << "rename d.jpg d.png" << QStringList{"b.bmp"} << "";
+    QTest::newRow("hidden picture added") << "b.bmp" << "add .hidden.bmp" << start << "b.bmp";
+}
+
+void tst_FileLists::fileListFollowsItsFolder()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, change);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, fileName);
+    PictureFolder folder;
+    folder.writeFile(QStringLiteral("b.bmp"), "x");
+    folder.writeFile(QStringLiteral("d.jpg"), "x");
+    folder.writeFile(QStringLiteral("notes.txt"), "x");
+    FileListBox list(nullptr, PicturePattern);
+    list.setPath(folder.path());
+    list.setFileName(selected);
+    QCOMPARE(list.FileName(), selected);
+
+    const QStringList words = change.split(u' ');
+    if (words[0] == u"add")
+        folder.writeFile(words[1], "x");
+    else if (words[0] == u"remove")
+        QVERIFY(QFile::remove(folder.filePath(words[1])));
+    else
+        QVERIFY(QFile::rename(folder.filePath(words[1]), folder.filePath(words[2])));
+
+    // A marker file that always shows says the change has been read.
+    folder.writeFile(QStringLiteral("zz marker.bmp"), "x");
+    QTRY_COMPARE_WITH_TIMEOUT(column(list.model(), NameRole).last(), QStringLiteral("zz marker.bmp"), 2000);
+    QCOMPARE(column(list.model(), NameRole), listed + QStringList{"zz marker.bmp"});
+    QCOMPARE(list.FileName(), fileName);
+    QCOMPARE(list.selectionModel()->selectedRows().size(), fileName.isEmpty() ? 0 : 1);
+    QCOMPARE(list.Path(), QDir::cleanPath(folder.path()));
+}
+
+void tst_FileLists::fileListKeepsItsScrollWhileFollowing()
+{
+    PictureFolder folder;
+    for (int i = 0; i < 300; ++i)
+        folder.writeFile(QStringLiteral("pic%1.bmp").arg(i, 3, 10, QLatin1Char('0')), "x");
+    FileListBox list(nullptr, PicturePattern);
+    list.resize(150, 180);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setPath(folder.path());
+    list.setFileName(QStringLiteral("pic150.bmp"));
+    QScrollBar* bar = list.verticalScrollBar();
+    const int down = bar->value();
+    QVERIFY(down > 0);
+
+    // A burst of changes at the top and the end of the list.
+    for (int i = 0; i < 200; ++i)
+        folder.writeFile(QStringLiteral("new%1.bmp").arg(i, 3, 10, QLatin1Char('0')), "x");
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("pic299.bmp"))));
+    QTRY_COMPARE_WITH_TIMEOUT(list.count(), 499, 3000);
+    QCOMPARE(list.FileName(), QStringLiteral("pic150.bmp"));
+    QCOMPARE(bar->value(), down);
+}
+
+void tst_FileLists::folderListFollowsItsFolder()
+{
+    PictureFolder folder;
+    folder.makeFolder(QStringLiteral("b"));
+    folder.makeFolder(QStringLiteral("d"));
+    DirListBox dirs(nullptr);
+    dirs.setPath(folder.path());
+    QSignalSpy changes(&dirs, &DirListBox::Change);
+    const QString open = QDir::cleanPath(folder.path());
+    const qsizetype openRow = column(dirs.model(), PathRole).indexOf(open);
+    dirs.setCurrentIndex(dirs.model()->index(int(openRow) + 2, 0)); // on "d"
+
+    folder.makeFolder(QStringLiteral("c"));
+    QVERIFY(QDir(folder.path()).rmdir(QStringLiteral("b")));
+    folder.writeFile(QStringLiteral("e.bmp"), "x"); // a file is no subfolder
+    QTRY_COMPARE_WITH_TIMEOUT(column(dirs.model(), NameRole).mid(openRow + 1), (QStringList{"c", "d"}), 2000);
+    QCOMPARE(dirs.currentIndex().data(PathRole).toString(), open + QStringLiteral("/d"));
+    QCOMPARE(dirs.Path(), open);
+    QCOMPARE(changes.size(), 0);
+}
+
+void tst_FileLists::followsOnlyTheOpenFolder()
+{
+    PictureFolder first, second;
+    first.writeFile(QStringLiteral("a.bmp"), "x");
+    second.writeFile(QStringLiteral("b.bmp"), "x");
+    FileListBox list(nullptr, PicturePattern);
+    list.setPath(first.path());
+    list.setPath(second.path());
+
+    first.writeFile(QStringLiteral("c.bmp"), "x"); // the folder left behind
+    second.writeFile(QStringLiteral("d.bmp"), "x");
+    QTRY_COMPARE_WITH_TIMEOUT(column(list.model(), NameRole), (QStringList{"b.bmp", "d.bmp"}), 2000);
+    QVERIFY(QFile::remove(first.filePath(QStringLiteral("a.bmp"))));
+    second.writeFile(QStringLiteral("e.bmp"), "x");
+    QTRY_COMPARE_WITH_TIMEOUT(list.count(), 3, 2000);
+    QCOMPARE(column(list.model(), NameRole), (QStringList{"b.bmp", "d.bmp", "e.bmp"}));
 }
 
 QTEST_MAIN(tst_FileLists)

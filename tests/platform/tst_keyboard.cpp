@@ -5,7 +5,9 @@
 #include "platform/OptionButton.h"
 #include "platform/Picture.h"
 #include "platform/StretchImage.h"
+#include "setup/frmHMHL.h"
 #include "setup/frmOpenPicForOpt1.h"
+#include "setup/frmOpenPicsForOpt2.h"
 #include "setup/frmSelectPicBasedScrSaver.h"
 #include "shell/frmMain.h"
 #include "shows/frmOpt1Final.h"
@@ -14,12 +16,14 @@
 #include "support/TestServices.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,8 +165,13 @@ private slots:
     void accessKeys_data();
     void accessKeys();
     void arrowsMoveTheChoiceOfOptions();
-    void spacePressesTheFocusedButton_data();
-    void spacePressesTheFocusedButton();
+    void focusedButtonTakesSpaceAndEnter_data();
+    void focusedButtonTakesSpaceAndEnter();
+    void enterInATextBoxDoesNothing_data();
+    void enterInATextBoxDoesNothing();
+    void focusFrameOnEveryShow();
+    void folderListDrawsItsFocusFrame();
+    void controlsBelowTheEdgeTakeNoFocus();
     void enterOpensAFolderAndTakesAFile();
     void enterInTheFileListRunsTheDoubleClick();
     void pickListsTakeEnterAndSpace_data();
@@ -281,24 +290,39 @@ void tst_keyboard::arrowsMoveTheChoiceOfOptions()
     QCOMPARE(chosen(), QList<OptionButton*>{chooser.Option2});
 }
 
-void tst_keyboard::spacePressesTheFocusedButton_data()
+void tst_keyboard::focusedButtonTakesSpaceAndEnter_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("tabs"); // from the first control to the button
+    QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("visible");
     QTest::addColumn<int>("colourDialogs");
 
-    QTest::newRow("chooser, Cancel") << "frmSelectPicBasedScrSaver" << "" << 2 << QStringList{"frmMain"} << 0;
-    QTest::newRow("text setup, Change") << "frmST" << "Hello" << 1 << QStringList{"frmST"} << 1;
-    QTest::newRow("text setup, Back") << "frmST" << "" << 1 << QStringList{"frmMain"} << 0;
+    const int space = Qt::Key_Space, enter = Qt::Key_Return, keypadEnter = Qt::Key_Enter;
+    QTest::newRow("chooser, Cancel, Space") << "frmSelectPicBasedScrSaver" << "" << 2 << space << QStringList{"frmMain"} << 0;
+    QTest::newRow("chooser, Cancel, Enter") << "frmSelectPicBasedScrSaver" << "" << 2 << enter << QStringList{"frmMain"} << 0;
+    QTest::newRow("chooser, OK, Enter") << "frmSelectPicBasedScrSaver" << "" << 1 << enter
+                                        << QStringList{"frmOpenPicForOpt1"} << 0;
+    QTest::newRow("chooser, OK, keypad Enter") << "frmSelectPicBasedScrSaver" << "" << 1 << keypadEnter
+                                               << QStringList{"frmOpenPicForOpt1"} << 0;
+    QTest::newRow("still picker, Cancel, Enter") << "frmOpenPicForOpt1" << "" << 4 << enter
+                                                 << QStringList{"frmSelectPicBasedScrSaver"} << 0;
+    QTest::newRow("direction chooser, Cancel, Enter") << "frmDir" << "" << 1 << enter
+                                                      << QStringList{"frmSelectPicBasedScrSaver"} << 0;
+    QTest::newRow("text setup, Change, Space") << "frmST" << "Hello" << 1 << space << QStringList{"frmST"} << 1;
+    QTest::newRow("text setup, Change, Enter") << "frmST" << "Hello" << 1 << enter << QStringList{"frmST"} << 1;
+    QTest::newRow("text setup, Back, Space") << "frmST" << "" << 1 << space << QStringList{"frmMain"} << 0;
+    QTest::newRow("text setup, Back, Enter") << "frmST" << "" << 1 << enter << QStringList{"frmMain"} << 0;
+    QTest::newRow("about screen, Exit, Enter") << "frmSBI" << "" << 0 << enter << QStringList{"frmMain"} << 0;
 }
 
-void tst_keyboard::spacePressesTheFocusedButton()
+void tst_keyboard::focusedButtonTakesSpaceAndEnter()
 {
     QFETCH(QString, form);
     QFETCH(QString, text);
     QFETCH(int, tabs);
+    QFETCH(int, key);
     QFETCH(QStringList, visible);
     QFETCH(int, colourDialogs);
     TestProgram p;
@@ -307,9 +331,42 @@ void tst_keyboard::spacePressesTheFocusedButton()
         press(Qt::Key_Tab);
     QVERIFY(qobject_cast<QPushButton*>(focused()));
 
-    press(Qt::Key_Space);
+    press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTRY_COMPARE(visibleForms(p.forms()), visible);
     QCOMPARE(p.colors.opened, colourDialogs);
+    QVERIFY(p.boxes.shown.isEmpty());
+}
+
+void tst_keyboard::enterInATextBoxDoesNothing_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tabs");
+
+    QTest::newRow("small form") << "frmKeys" << "" << 2;
+    QTest::newRow("text setup, text") << "frmST" << "Hello" << 0;
+    QTest::newRow("text setup, font size") << "frmST" << "Hello" << 5;
+}
+
+void tst_keyboard::enterInATextBoxDoesNothing()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, text);
+    QFETCH(int, tabs);
+    TestProgram p;
+    Form& shown = open(p, form, text);
+    for (int i = 0; i < tabs; ++i)
+        press(Qt::Key_Tab);
+    QVERIFY(qobject_cast<QLineEdit*>(focused()));
+    const QWidget* box = focused();
+
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(visibleForms(p.forms()), QStringList{form});
+    QCOMPARE(focused(), box);
+    QCOMPARE(p.colors.opened, 0);
+    if (form == QLatin1String("frmKeys"))
+        QVERIFY(static_cast<frmKeys&>(shown).okFileNames.isEmpty());
 }
 
 void tst_keyboard::enterOpensAFolderAndTakesAFile()
@@ -428,6 +485,105 @@ void tst_keyboard::mainMenuFromKeys()
         press(key);
     QTRY_COMPARE(visibleForms(p.forms()), visible);
     QCOMPARE(p.forms().hasEnded(), visible.isEmpty());
+}
+
+void tst_keyboard::focusFrameOnEveryShow()
+{
+    TestProgram p;
+    auto& chooser = static_cast<frmSelectPicBasedScrSaver&>(open(p, frmSelectPicBasedScrSaver::Name));
+    QWidget* window = chooser.window();
+    QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+    QCOMPARE(focused(), chooser.Option1);
+
+    // After a click with the mouse, and when the form is shown again, the control with the
+    // focus keeps its frame.
+    QTest::mouseClick(chooser.Option2, Qt::LeftButton);
+    TestProgram::settle();
+    QCOMPARE(focused(), chooser.Option2);
+    QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+
+    p.forms().hide<frmSelectPicBasedScrSaver>();
+    TestProgram::settle();
+    window->setAttribute(Qt::WA_KeyboardFocusChange, false); // as a click elsewhere leaves it
+    p.forms().show<frmSelectPicBasedScrSaver>();
+    TestProgram::settle();
+    QCOMPARE(window->focusWidget(), chooser.Option2);
+    QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+}
+
+namespace {
+
+// Pixels of the highlight's text colour along the top edge of a list's current entry.
+int frameDotsOnCurrentEntry(QAbstractItemView* list)
+{
+    const QRect entry = list->visualRect(list->currentIndex());
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRgb dot = list->palette().color(QPalette::HighlightedText).rgb();
+    int dots = 0;
+    for (int x = std::max(0, entry.left()); x <= std::min(entry.right(), shot.width() - 1); ++x)
+        dots += shot.pixel(x, entry.top() + 1) == dot;
+    return dots;
+}
+
+} // namespace
+
+void tst_keyboard::folderListDrawsItsFocusFrame()
+{
+    StartFolder start;
+    TestProgram p;
+    auto& picker = static_cast<frmOpenPicForOpt1&>(open(p, frmOpenPicForOpt1::Name));
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), picker.Dir1);
+    QVERIFY(picker.Dir1->selectionModel()->isSelected(picker.Dir1->currentIndex())); // the open folder
+    const int focusedDots = frameDotsOnCurrentEntry(picker.Dir1);
+
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), picker.File1);
+    QVERIFY2(focusedDots >= frameDotsOnCurrentEntry(picker.Dir1) + 20, qPrintable(QString::number(focusedDots)));
+}
+
+void tst_keyboard::controlsBelowTheEdgeTakeNoFocus()
+{
+    TestProgram p;
+    p.forms().add<frmKeys>();
+    p.forms().show<frmHMHL>();
+    auto& hmhl = p.forms().get<frmHMHL>();
+    hmhl.Combo1->setCurrentIndex(hmhl.Combo1->findText(QStringLiteral("3")));
+    hmhl.Combo2->setCurrentIndex(0);
+    hmhl.Command1_Click();
+    auto& list = p.forms().get<frmOpenPicsForOpt2>();
+    QVERIFY(QTest::qWaitForWindowActive(list.window()));
+    const QRect inside = list.window()->rect();
+
+    for (int k = 1; k <= frmOpenPicsForOpt2::Slots; ++k) {
+        QLineEdit* slot = list.slot(k);
+        const QRect placed(slot->mapTo(list.window(), QPoint(0, 0)), slot->size());
+        QCOMPARE(placed.intersects(inside), k <= 3);
+        QCOMPARE(slot->isVisible(), k <= 3);
+        QAccessibleInterface* reported = QAccessible::queryAccessibleInterface(slot);
+        QCOMPARE(bool(reported->state().invisible), k > 3);
+    }
+    // Tab goes round the whole form and never below its edge.
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 30; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* w = focused();
+        QVERIFY(w);
+        QVERIFY2(inside.contains(QRect(w->mapTo(list.window(), QPoint(0, 0)), w->size())),
+                 qPrintable(w->objectName()));
+        reached.insert(w);
+    }
+    QCOMPARE(reached.size(), 9); // three lists, three buttons (OK is off), three slots
+
+    // The hidden slots still hold their text, and show again once the form is tall enough.
+    list.slot(10)->setText(QStringLiteral("kept"));
+    QCOMPARE(list.slot(10)->text(), QStringLiteral("kept"));
+    list.setHeight(7200);
+    QVERIFY(list.slot(10)->isVisible());
+    QVERIFY(!QAccessible::queryAccessibleInterface(list.slot(10))->state().invisible);
+    list.setHeight(4320);
+    QVERIFY(!list.slot(3)->isVisible());
+    QVERIFY(list.slot(2)->isVisible());
 }
 
 QTEST_MAIN(tst_keyboard)
