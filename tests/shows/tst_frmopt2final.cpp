@@ -153,12 +153,15 @@ void tst_frmOpt2Final::turnOrder()
     QFETCH(long, cycles);
     QFETCH(int, stopAfter);
     QFETCH(QList<int>, expected);
-    QList<int> seen;
-    frmOpt2Final::runTurns(count, cycles, [&](int k) {
+    QList<int> seen, told;
+    frmOpt2Final::runTurns(count, cycles, [&](int k, int next) {
         seen << k;
+        told << next;
         return seen.size() != stopAfter;
     });
     QCOMPARE(seen, expected);
+    // Each step was told the slot that came next.
+    QCOMPARE(told.mid(0, told.size() - 1), seen.mid(1));
 }
 
 void tst_frmOpt2Final::firstSlideIsUpBeforeTheFirstPause()
