@@ -17,6 +17,9 @@ struct FileIdentity {
     long modifiedNanoseconds = 0;
     long changedSeconds = 0;
     long changedNanoseconds = 0;
+    // Changed before the clock tick in which it was looked at, so that any later change
+    // shows in its change time; a file changed within that tick may change again unseen.
+    bool settled = false;
 
     // An invalid identity matches nothing, itself included.
     bool isValid() const { return size >= 0; }

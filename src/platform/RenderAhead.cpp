@@ -33,7 +33,7 @@ QImage RenderAhead::rendering(int key, const Picture& picture, const QSize& size
         return same.image;
     }
     QImage image = picture.render(size);
-    if (image.isNull())
+    if (image.isNull() || !picture.file().settled)
         m_held.erase(key);
     else
         m_held[key] = Held{picture.file(), size, image};
@@ -112,7 +112,7 @@ void RenderAhead::work(std::stop_token stop)
                 const Picture picture = LoadPicture(job.path);
                 QImage image = picture.render(job.size);
                 // A file changed while it was being read is left to its turn.
-                if (!image.isNull() && picture.file() == FileIdentity::ofPath(job.path))
+                if (!image.isNull() && picture.file().settled && picture.file() == FileIdentity::ofPath(job.path))
                     made = Held{picture.file(), job.size, std::move(image)};
             } catch (...) {
                 // A file that does not load now shows as its turn finds it.

@@ -18,7 +18,8 @@ namespace Glimmerwick {
 // Renderings of pictures at the size they are shown, held under a key of the caller's (a
 // slide show's slot), with the next one made ahead on one worker thread. A held rendering
 // is used again only for a picture loaded from the very same file, unchanged: same device,
-// inode, size and modification and change times to the nanosecond. The worker makes only
+// inode, size and modification and change times to the nanosecond; a file changed within
+// the clock tick in which it was loaded is not held. The worker makes only
 // pixels: it loads and renders files, and touches no form, control or widget.
 class RenderAhead {
 public:
