@@ -33,6 +33,8 @@ public:
     static Picture slidePicture(const QString& path);
 
     StretchImage* Image1;
+    // The slides' renderings, held and made ahead.
+    const RenderAhead& slides() const { return *m_slides; }
 
 private:
     // Puts up slot k and waits for the delay, the next slot's picture made ready meanwhile;
