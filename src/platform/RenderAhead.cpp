@@ -44,7 +44,8 @@ void RenderAhead::renderAhead(int key, const QString& path, const QSize& size)
 {
     if (path.isEmpty() || size.isEmpty())
         return;
-    Job job{key, path, size, {}, 0};
+    // A copy of its own, so that no reference count is shared between the threads.
+    Job job{key, QString(path.constData(), path.size()), size, {}, 0};
     std::unique_lock lock(m_mutex);
     collectLocked();
     const auto held = m_held.find(key);
