@@ -1,7 +1,8 @@
 #!/bin/bash
 # The slide show under load, on its own Xvfb at 1024 x 768:
 #  1. ten 6000 x 4000 photos at a delay of 1 second for 30 seconds: how long each slide takes
-#     to come up after its turn begins, the program's CPU time and its peak memory;
+#     to come up after its turn begins, the program's CPU time over the 30 seconds and over
+#     the last 17 (once every photo has been shown once) and its peak memory;
 #  2. a 12000 x 8000 photo in one of two slots: how long it takes to come up, and how soon a
 #     click made while it loads is handled.
 # Usage: bench/slide_show.sh path/to/glimmerwick   (build it with -DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -66,13 +67,15 @@ sleep 0.3
 cpu0=$(cpu_ticks)
 started=$(now_ms)
 click_control "$list" 3600 2760 1095 375
-sleep 30
+sleep 13
+cpu_cycled=$(cpu_ticks)
+sleep 17
 cpu1=$(cpu_ticks)
 show_peak=$(peak_kb)
 wait "$watcher"
 leave
 # Slides are never black; a change to black is the show's background coming up first.
-awk -v started="$started" -v ticks="$(getconf CLK_TCK)" -v cpu="$((cpu1 - cpu0))" \
+awk -v started="$started" -v ticks="$(getconf CLK_TCK)" -v cpu="$((cpu1 - cpu0))" -v cycled="$((cpu1 - cpu_cycled))" \
     -v setup_peak="$setup_peak" -v show_peak="$show_peak" '
     $1 >= started && $2 != "000000" { t[n++] = $1; seen[$2] = 1 }
     END {
@@ -80,7 +83,7 @@ awk -v started="$started" -v ticks="$(getconf CLK_TCK)" -v cpu="$((cpu1 - cpu0))
         for (i = 1; i < n; i++) { late = t[i] - t[i - 1] - 1000; sum += late; if (late > worst) worst = late }
         for (c in seen) kinds++
         printf "slides shown: %d (%d different); up after their turn: mean %.0f ms, worst %.0f ms\n", n, kinds, sum / (n - 1), worst
-        printf "CPU: %.1f %% of one core over 30 s\n", 100 * cpu / ticks / 30
+        printf "CPU: %.1f %% of one core over 30 s, %.1f %% over its last 17 s\n", 100 * cpu / ticks / 30, 100 * cycled / ticks / 17
         printf "peak memory: %.0f MB during the show, %.0f MB while the list was filled\n", show_peak / 1024, setup_peak / 1024
     }' "$WORK/watch1.log"
 

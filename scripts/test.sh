@@ -89,4 +89,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 (cd build/sanitize && ctest --output-on-failure -j "$jobs") || status=1
 
+# The slide show's tests, the ones with a worker thread, under ThreadSanitizer.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_TSAN=ON
+cmake --build build/tsan -j "$jobs" --target tst_frmopt2final tst_renderahead
+(cd build/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(pwd)/../../tests/tsan.supp" \
+    ctest --output-on-failure -R '^tst_(frmopt2final|renderahead)$') || status=1
+
 exit $status

@@ -447,15 +447,16 @@ Picture LoadPicture(const QString& path)
     if (path.isEmpty())
         return Picture();
     std::unique_ptr<QFile> file = openRegularFile(path);
+    const FileIdentity identity = FileIdentity::ofDescriptor(file->handle());
     const QByteArray head = file->peek(64);
     if (head.isEmpty() && file->size() == 0)
         fail(QStringLiteral("The file %1 is empty, so it holds no picture."), path);
     const std::optional<Format> format = formatOf(head);
     if (!format)
         fail(QStringLiteral("The file %1 is not a BMP, GIF, JPEG or WMF picture."), path);
-    if (*format == Format::Wmf)
-        return loadMetafile(*file, path);
-    return loadRaster(std::move(file), path, *format, head);
+    Picture picture = *format == Format::Wmf ? loadMetafile(*file, path) : loadRaster(std::move(file), path, *format, head);
+    picture.m_file = identity;
+    return picture;
 }
 
 } // namespace Glimmerwick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -22,9 +24,14 @@ public:
     // The picture stretched to exactly `size`, without keeping its proportions; null when the
     // file can no longer be read.
     QImage render(const QSize& size) const;
+    // The file it was loaded from, as it was then; invalid for an empty picture.
+    const FileIdentity& file() const { return m_file; }
 
 private:
+    friend Picture LoadPicture(const QString& path);
+
     std::shared_ptr<const Source> m_source;
+    FileIdentity m_file;
 };
 
 class Picture::Source {

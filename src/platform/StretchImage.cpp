@@ -18,6 +18,15 @@ void StretchImage::setPicture(const Picture& picture)
     update();
 }
 
+void StretchImage::setPicture(const Picture& picture, const QImage& rendering)
+{
+    setPicture(picture);
+    if (!picture.isNull() && (rendering.isNull() || rendering.size() == size())) {
+        m_rendering = rendering;
+        m_renderedSize = size();
+    }
+}
+
 const QImage& StretchImage::rendering()
 {
     // Made once per picture and size: a picture whose file has gone draws nothing, and is

@@ -18,6 +18,8 @@ public:
     explicit StretchImage(QWidget* parent);
 
     void setPicture(const Picture& picture);
+    // The same, with the picture already rendered at the control's present size.
+    void setPicture(const Picture& picture, const QImage& rendering);
     const Picture& picture() const { return m_picture; }
 
     // The picture as drawn at the control's present size (made now if not yet made).

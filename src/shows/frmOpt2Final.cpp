@@ -3,6 +3,7 @@
 #include "platform/FormRegistry.h"
 #include "platform/FormWindow.h"
 #include "platform/Picture.h"
+#include "platform/RenderAhead.h"
 #include "platform/StretchImage.h"
 #include "setup/frmHMHL.h"
 #include "setup/frmOpenPicsForOpt2.h"
@@ -33,38 +34,49 @@ const FormLayout frmOpt2Final::Layout = Rows;
 
 frmOpt2Final::frmOpt2Final(FormRegistry& forms)
     : Form(forms, Name, showDesign(12000, 9000), Layout),
-      Image1(control<StretchImage>("Image1"))
+      Image1(control<StretchImage>("Image1")),
+      m_slides(std::make_unique<RenderAhead>())
 {
     on(window(), &FormWindow::clicked, &frmOpt2Final::Form_Click);
     on(Image1, &StretchImage::clicked, &frmOpt2Final::Image1_Click);
 }
+
+frmOpt2Final::~frmOpt2Final() = default;
 
 void frmOpt2Final::Form_Load()
 {
     forms().show<frmOpt2Final>();
     const Interval delay = delayFrom(forms().get<frmHMHL>().Combo2->currentText());
     const int count = frmOpenPicsForOpt2::countFromHeight(forms().get<frmOpenPicsForOpt2>().Height());
-    runTurns(count, CyclesPerCount, [this, &delay](int k) { showSlot(k, delay); });
+    runTurns(count, CyclesPerCount, [this, &delay](int k, int next) { showSlot(k, next, delay); });
 }
 
-void frmOpt2Final::runTurns(int count, long cycles, const std::function<void(int slot)>& step)
+void frmOpt2Final::Form_Unload()
+{
+    m_slides->clear();
+}
+
+void frmOpt2Final::runTurns(int count, long cycles, const std::function<void(int slot, int next)>& step)
 {
     for (int n = count; n <= frmOpenPicsForOpt2::Slots; ++n) {
         for (long cycle = 1; cycle <= cycles; ++cycle) {
             for (int k = 1; k <= n; ++k)
-                step(k);
+                step(k, k < n ? k + 1 : 1);
         }
     }
 }
 
-void frmOpt2Final::showSlot(int k, const Interval& delay)
+void frmOpt2Final::showSlot(int k, int next, const Interval& delay)
 {
     const QString path = forms().get<frmOpenPicsForOpt2>().slot(k)->text();
     // The last slide goes before the next is read, so that two photos are never held at once.
     Image1->setPicture(Picture());
-    Image1->setPicture(slidePicture(path));
+    const Picture picture = slidePicture(path);
+    Image1->setPicture(picture, m_slides->rendering(k, picture, Image1->size()));
     // Up on the screen before the wait begins, not at its first event.
     Image1->repaint();
+    // Only a head start: the next turn reads its slot and loads its file afresh.
+    m_slides->renderAhead(next, forms().get<frmOpenPicsForOpt2>().slot(next)->text(), Image1->size());
     pause(delay);
 }
 

@@ -1,10 +1,13 @@
+#include "platform/FileIdentity.h"
 #include "platform/FormWindow.h"
 #include "platform/Picture.h"
+#include "platform/RenderAhead.h"
 #include "platform/StretchImage.h"
 #include "setup/frmHMHL.h"
 #include "setup/frmOpenPicsForOpt2.h"
 #include "shell/frmMain.h"
 #include "shows/frmOpt2Final.h"
+#include "support/FileChanges.h"
 #include "support/PictureFolder.h"
 #include "support/TestServices.h"
 
@@ -17,11 +20,17 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace Glimmerwick;
 using namespace Glimmerwick::Testing;
+
+Q_DECLARE_METATYPE(Glimmerwick::Testing::FileChange)
 
 class tst_frmOpt2Final : public QObject {
     Q_OBJECT
@@ -38,6 +47,23 @@ private slots:
     void dismissalSteps_data();
     void dismissalSteps();
     void restartKeepsCountAndDelayAndReadsTheNewSlots();
+    void aSlotChangedBetweenTurnsShowsAsItIsAtItsTurn_data();
+    void aSlotChangedBetweenTurnsShowsAsItIsAtItsTurn();
+    void decodingAheadTouchesNoWidgetAndRunsNoHandlerOffTheUiThread();
+};
+
+// Counts the events delivered to widgets or to the program's own objects on any thread but
+// the one the program runs on.
+class ThreadCheckingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (QThread::currentThread() != thread() && (receiver->isWidgetType() || receiver->thread() == thread()))
+            offThread.fetch_add(1);
+        return QApplication::notify(receiver, event);
+    }
+    static inline std::atomic<int> offThread {0};
 };
 
 namespace {
@@ -50,6 +76,12 @@ QSize slideSize(int i)
 QColor slideColour(int i)
 {
     return QColor::fromHsv(i * 36 % 360, 255, 255);
+}
+
+// The same, as the drawing reads back.
+QColor slideRgb(int i)
+{
+    return slideColour(i).toRgb();
 }
 
 // Sets up the count and delay and the picture list, starts the show from the list's OK and
@@ -104,8 +136,11 @@ public:
             if (p.forms().hasEnded())
                 return;
             const QSize now = show() ? show()->Image1->picture().size() : QSize();
-            if (turns.isEmpty() || turns.last() != now)
+            if (turns.isEmpty() || turns.last() != now) {
                 turns << now;
+                const QImage& drawn = show() ? show()->Image1->rendering() : QImage();
+                colours << (drawn.isNull() ? QColor() : QColor(drawn.pixel(drawn.rect().center())));
+            }
             if (!steps.isEmpty() && steps.first().when())
                 steps.takeFirst().action();
             if (clock.elapsed() > 10000) {
@@ -122,6 +157,7 @@ public:
     TestProgram p;
     PictureFolder pics;
     QList<QSize> turns;
+    QList<QColor> colours;  // the middle of each turn's picture; invalid for none
     bool timedOut = false;
 };
 
@@ -153,12 +189,13 @@ void tst_frmOpt2Final::turnOrder()
     QFETCH(long, cycles);
     QFETCH(int, stopAfter);
     QFETCH(QList<int>, expected);
-    QList<int> seen;
+    QList<int> seen, told;
     bool stopped = false;
     try {
         // A stop is the pause's HandlerStopped, which ends the turns where it is thrown.
-        frmOpt2Final::runTurns(count, cycles, [&](int k) {
+        frmOpt2Final::runTurns(count, cycles, [&](int k, int next) {
             seen << k;
+            told << next;
             if (seen.size() == stopAfter)
                 throw HandlerStopped();
         });
@@ -167,6 +204,8 @@ void tst_frmOpt2Final::turnOrder()
     }
     QCOMPARE(seen, expected);
     QCOMPARE(stopped, stopAfter > 0);
+    // Each step was told the slot that came next.
+    QCOMPARE(told.mid(0, told.size() - 1), seen.mid(1));
 }
 
 void tst_frmOpt2Final::firstSlideIsUpBeforeTheFirstPause()
@@ -369,5 +408,70 @@ void tst_frmOpt2Final::restartKeepsCountAndDelayAndReadsTheNewSlots()
         QCOMPARE(after[i], cycle[(start + i) % 3]);
 }
 
-QTEST_MAIN(tst_frmOpt2Final)
+void tst_frmOpt2Final::aSlotChangedBetweenTurnsShowsAsItIsAtItsTurn_data()
+{
+    QTest::addColumn<FileChange>("change");
+    QTest::newRow("unchanged") << FileChange::Unchanged;
+    QTest::newRow("rewritten, same size and modification time") << FileChange::Rewritten;
+    QTest::newRow("replaced, same size and modification time") << FileChange::Replaced;
+    QTest::newRow("touched") << FileChange::Touched;
+    QTest::newRow("removed") << FileChange::Removed;
+    QTest::newRow("made a folder") << FileChange::MadeFolder;
+    QTest::newRow("made a FIFO") << FileChange::MadeFifo;
+    QTest::newRow("mode 000") << FileChange::MadeUnreadable;
+}
+
+void tst_frmOpt2Final::aSlotChangedBetweenTurnsShowsAsItIsAtItsTurn()
+{
+    QFETCH(FileChange, change);
+    if (!changeApplies(change))
+        QSKIP("mode 000 does not keep root from reading");
+    const QColor replacement(10, 20, 30);
+    ShowDriver t("2", "0.05", {1, 2});
+    // Slot 2 has had its turn and is made ahead again while slot 1 is up.
+    t.run({{[&] { return t.turns.size() == 3; },
+            [&] { changeFile(t.pics, ShowDriver::name(2), change, slideSize(2), replacement); }},
+           {[&] { return t.turns.size() >= 6; }, [&] { t.leave(); }}});
+    QVERIFY(!t.timedOut);
+    QCOMPARE(t.colours.mid(0, 3), (QList<QColor>{slideRgb(1), slideRgb(2), slideRgb(1)}));
+    const Expected expected = expectedAfter(change);
+    const QColor second = expected == Expected::NewPicture ? replacement
+                        : expected == Expected::SamePicture ? slideRgb(2) : QColor();
+    // Its next two turns, around slot 1's.
+    QCOMPARE(t.colours.mid(3, 3), (QList<QColor>{second, slideRgb(1), second}));
+    QCOMPARE(t.turns[3], expected == Expected::Black ? QSize() : slideSize(2));
+}
+
+void tst_frmOpt2Final::decodingAheadTouchesNoWidgetAndRunsNoHandlerOffTheUiThread()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("thread"), QRegularExpression::CaseInsensitiveOption));
+    ThreadCheckingApplication::offThread = 0;
+    ShowDriver t("3", "0.05", {1, 2, 3});
+    // Files changed in the tick of their load are made again; these have settled.
+    QTRY_VERIFY(FileIdentity::ofPath(t.picture(3)).settled);
+    int madeAhead = 0;
+    t.run({{[&] { return t.turns.size() >= 7; },
+            [&] {
+                madeAhead = t.show()->slides().madeAhead();
+                QTest::mouseClick(t.show()->Image1, Qt::LeftButton);
+            }},
+           {[&] { return t.hmhl().isVisible(); }, [&] { t.leave(); }}});
+    QVERIFY(!t.timedOut);
+    // Slots 2 and 3 made ahead in the first cycle (unless a turn came before the worker
+    // began), slot 1 held from its turn, and nothing made again in the later cycles.
+    QVERIFY2(madeAhead >= 1 && madeAhead <= 2, qPrintable(QString::number(madeAhead)));
+    // Every paint, click, timer and queued handler ran on the program's own thread.
+    QCOMPARE(ThreadCheckingApplication::offThread.load(), 0);
+    QCOMPARE(t.colours.mid(0, 6), (QList<QColor>{slideRgb(1), slideRgb(2), slideRgb(3), slideRgb(1),
+                                                 slideRgb(2), slideRgb(3)}));
+}
+
+int main(int argc, char* argv[])
+{
+    ThreadCheckingApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_frmOpt2Final test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_frmopt2final.moc"
