@@ -5,6 +5,7 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstddef>
@@ -20,13 +21,13 @@ namespace Glimmerwick {
 namespace {
 
 struct Sampling {
+    int id = 0;
     int h = 1;
     int v = 1;
 };
 
-// libjpeg's whole-picture coefficient buffer: per component, its blocks rounded up to whole
-// sampling units, 64 coefficients of two bytes each.
-qint64 coefficientBytes(qint64 width, qint64 height, const QVector<Sampling>& components)
+// Each component's blocks as libjpeg holds them, rounded up to whole sampling units.
+QVector<qint64> blocksOf(qint64 width, qint64 height, const QVector<Sampling>& components)
 {
     int hMax = 1, vMax = 1;
     for (const Sampling& s : components) {
@@ -34,12 +35,21 @@ qint64 coefficientBytes(qint64 width, qint64 height, const QVector<Sampling>& co
         vMax = qMax(vMax, s.v);
     }
     auto divUp = [](qint64 a, qint64 b) { return (a + b - 1) / b; };
-    qint64 bytes = 0;
+    QVector<qint64> blocks;
     for (const Sampling& s : components) {
         const qint64 across = divUp(divUp(width * s.h, qint64(hMax) * DCTSIZE), s.h) * s.h;
         const qint64 down = divUp(divUp(height * s.v, qint64(vMax) * DCTSIZE), s.v) * s.v;
-        bytes += across * down * qint64(sizeof(JBLOCK));
+        blocks.append(across * down);
     }
+    return blocks;
+}
+
+// libjpeg's whole-picture coefficient buffer: 64 coefficients of two bytes a block.
+qint64 coefficientBytes(const QVector<qint64>& blocks)
+{
+    qint64 bytes = 0;
+    for (qint64 b : blocks)
+        bytes += b * qint64(sizeof(JBLOCK));
     return bytes;
 }
 
@@ -150,6 +160,7 @@ std::optional<JpegLayout> readJpegLayout(QIODevice& device)
 
     JpegLayout layout;
     QVector<Sampling> components;
+    QVector<qint64> blocks;
     bool progressive = false;
     QByteArray exif;
     for (;;) {
@@ -186,22 +197,29 @@ std::optional<JpegLayout> readJpegLayout(QIODevice& device)
             if (width == 0 || height == 0 || count == 0 || count > MAX_COMPONENTS || bytes != 6 + 3 * count)
                 return std::nullopt;
             for (int i = 0; i < count; ++i) {
-                const Sampling s{segment[7 + 3 * i] >> 4, segment[7 + 3 * i] & 15};
+                const Sampling s{segment[6 + 3 * i], segment[7 + 3 * i] >> 4, segment[7 + 3 * i] & 15};
                 if (s.h < 1 || s.h > 4 || s.v < 1 || s.v > 4)
                     return std::nullopt;
                 components.append(s);
             }
             layout.stored = QSize(width, height);
             progressive = marker == 0xC2 || marker == 0xCA;
+            blocks = blocksOf(width, height, components);
             continue;
         }
         if (marker == 0xE1 && layout.scans == 0)
             exif.append(reinterpret_cast<const char*>(segment), bytes);
         if (marker != 0xDA)
             continue;
-        if (components.isEmpty())
+        if (components.isEmpty() || bytes < 1 || bytes < 1 + 2 * segment[0])
             return std::nullopt;
         ++layout.scans;
+        for (int i = 0; i < segment[0]; ++i) {
+            const auto c = std::find_if(components.cbegin(), components.cend(), [&](const Sampling& s) { return s.id == segment[1 + 2 * i]; });
+            if (c == components.cend())
+                return std::nullopt;
+            layout.blockReads += blocks[c - components.cbegin()];
+        }
         // Entropy-coded data: runs until a marker other than a stuffed zero or a restart.
         for (;;) {
             if (!need(2))
@@ -226,7 +244,7 @@ std::optional<JpegLayout> readJpegLayout(QIODevice& device)
     if (colours != 1 && colours != 3 && colours != 4)
         return std::nullopt;
     if (progressive || layout.scans > 1)
-        layout.coefficientBytes = coefficientBytes(layout.stored.width(), layout.stored.height(), components);
+        layout.coefficientBytes = coefficientBytes(blocks);
     layout.transformation = fromExif(exifOrientation(exif));
     return layout;
 }
@@ -240,6 +258,8 @@ struct Reader {
     std::jmp_buf jump{};
     QIODevice* device = nullptr;
     JpegFailure failure = JpegFailure::None;
+    int scan = 0;
+    qint64 blockReads = 0;
     JOCTET buffer[64 * 1024];
 };
 
@@ -267,10 +287,18 @@ void errorExit(j_common_ptr cinfo)
 
 void quiet(j_common_ptr) {}
 
-void countScans(j_common_ptr cinfo)
+// Called before each step of reading; holds the file to the scan limits as it is read.
+void countScans(j_common_ptr common)
 {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > Jpeg::MaxScans)
-        stop(cinfo, JpegFailure::TooManyScans);
+    const auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    Reader& reader = readerOf(common);
+    if (cinfo->input_scan_number == reader.scan)
+        return;
+    reader.scan = cinfo->input_scan_number;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i)
+        reader.blockReads += qint64(cinfo->cur_comp_info[i]->width_in_blocks) * cinfo->cur_comp_info[i]->height_in_blocks;
+    if (reader.scan > Jpeg::MaxScans || reader.blockReads > Jpeg::MaxBlockReads)
+        stop(common, JpegFailure::TooComplex);
 }
 
 void initSource(j_decompress_ptr) {}
@@ -336,8 +364,8 @@ bool decodeInto(jpeg_decompress_struct& cinfo, Reader& reader, const QSize& atLe
     if (jpeg_has_multiple_scans(&cinfo)) {
         QVector<Sampling> components;
         for (int i = 0; i < cinfo.num_components; ++i)
-            components.append({cinfo.comp_info[i].h_samp_factor, cinfo.comp_info[i].v_samp_factor});
-        if (coefficientBytes(cinfo.image_width, cinfo.image_height, components) > Jpeg::MaxCoefficientBytes) {
+            components.append({cinfo.comp_info[i].component_id, cinfo.comp_info[i].h_samp_factor, cinfo.comp_info[i].v_samp_factor});
+        if (coefficientBytes(blocksOf(cinfo.image_width, cinfo.image_height, components)) > Jpeg::MaxCoefficientBytes) {
             reader.failure = JpegFailure::TooMuchMemory;
             return false;
         }

@@ -15,6 +15,8 @@ struct JpegLayout {
     QSize stored;  // as stored, before its orientation is applied
     QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
     int scans = 0;
+    // The blocks read over all scans: each scan reads every block of its components.
+    qint64 blockReads = 0;
     // What libjpeg holds while it decodes a file of several scans (progressive, or one
     // component a scan): every block's coefficients, 128 bytes a block. 0 for one scan.
     qint64 coefficientBytes = 0;
@@ -26,6 +28,9 @@ constexpr qint64 MaxPixels = 16384LL * 16384;
 // Encoders write up to about 10 scans (18 for CMYK); each scan is one more pass over the
 // whole picture.
 constexpr int MaxScans = 100;
+// A real file reads each block up to six times; at the memory limit below that is 10 million
+// blocks, and this allows three times as many.
+constexpr qint64 MaxBlockReads = qint64(32) << 20;
 // A 6000 x 4000 progressive photo holds 72 MB (4:2:0) to 144 MB (4:4:4).
 constexpr qint64 MaxCoefficientBytes = qint64(200) << 20;
 } // namespace Jpeg
@@ -36,7 +41,7 @@ constexpr qint64 MaxCoefficientBytes = qint64(200) << 20;
 // is cut short.
 std::optional<JpegLayout> readJpegLayout(QIODevice& device);
 
-enum class JpegFailure { None, Damaged, TooManyScans, TooMuchMemory };
+enum class JpegFailure { None, Damaged, TooComplex, TooMuchMemory };
 
 // Decodes the JPEG on `device` at the smallest of libjpeg's scaled sizes that is not below
 // `atLeast` (stored orientation; its own size when empty), without ever holding it at full

@@ -351,9 +351,9 @@ Picture loadRaster(std::unique_ptr<QFile> file, const QString& path, Format form
     const qint64 pixels = qint64(stored.width()) * stored.height();
     if (pixels > Jpeg::MaxPixels || pixels / qMax<qint64>(fileSize, 1) > MaxJpegPixelsPerByte)
         throw RuntimeError(tooLarge(shown, stored));
-    if (layout->scans > Jpeg::MaxScans)
-        throw RuntimeError(QStringLiteral("The picture %1 is too complex to show (%2 scans; photos have up to %3).")
-                               .arg(shown, QString::number(layout->scans), QString::number(Jpeg::MaxScans)));
+    if (layout->scans > Jpeg::MaxScans || layout->blockReads > Jpeg::MaxBlockReads)
+        throw RuntimeError(QStringLiteral("The picture %1 is too complex to show (it is stored in %2 scans).")
+                               .arg(shown, QString::number(layout->scans)));
     if (layout->coefficientBytes > Jpeg::MaxCoefficientBytes)
         throw RuntimeError(QStringLiteral("The picture %1 is too large to show (%2 x %3 pixels in several scans, %4 MB to decode).")
                                .arg(shown, QString::number(stored.width()), QString::number(stored.height()),
