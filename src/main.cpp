@@ -1,6 +1,7 @@
 #include "platform/ColorDialog.h"
 #include "platform/Fonts.h"
 #include "platform/FormRegistry.h"
+#include "platform/MemoryLimits.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PointerSwitch.h"
 #include "platform/StackLimit.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
 
     reserveStack(NestedShowsStack);
     QApplication app(argc, argv);
+    limitMemoryUse();
     QApplication::setApplicationName(QStringLiteral("glimmerwick"));
     QApplication::setDesktopFileName(QStringLiteral("glimmerwick"));
     QApplication::setQuitOnLastWindowClosed(false);
