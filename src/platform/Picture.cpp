@@ -351,13 +351,13 @@ Picture loadRaster(std::unique_ptr<QFile> file, const QString& path, Format form
     const qint64 pixels = qint64(stored.width()) * stored.height();
     if (pixels > Jpeg::MaxPixels || pixels / qMax<qint64>(fileSize, 1) > MaxJpegPixelsPerByte)
         throw RuntimeError(tooLarge(shown, stored));
-    if (layout->scans > Jpeg::MaxScans || layout->blockReads > Jpeg::MaxBlockReads)
-        throw RuntimeError(QStringLiteral("The picture %1 is too complex to show (it is stored in %2 scans).")
-                               .arg(shown, QString::number(layout->scans)));
     if (layout->coefficientBytes > Jpeg::MaxCoefficientBytes)
         throw RuntimeError(QStringLiteral("The picture %1 is too large to show (%2 x %3 pixels in several scans, %4 MB to decode).")
                                .arg(shown, QString::number(stored.width()), QString::number(stored.height()),
                                     QString::number((layout->coefficientBytes + (1 << 20) - 1) >> 20)));
+    if (layout->scans > Jpeg::MaxScans || layout->blockReads > Jpeg::MaxBlockReads)
+        throw RuntimeError(QStringLiteral("The picture %1 is too complex to show (it is stored in %2 scans).")
+                               .arg(shown, QString::number(layout->scans)));
     // The coefficients and the rows around them, as drawing will need them.
     if (!memoryAvailable(layout->coefficientBytes + JpegWorkingBytes))
         throw RuntimeError(outOfMemory(shown));
