@@ -2,6 +2,8 @@
 # The still show under a 600 MB address-space limit: a 6000 x 4000 photo, the same as a
 # progressive photo, a 96-megapixel photo and a 1024 x 768 GIF are each shown, and a
 # progressive photo too large to decode is refused in a box, without an abort or a hang.
+# Then, with less room than a progressive photo's coefficients need, that photo is refused
+# in a box and the program goes on.
 . "$(dirname "$0")/lib.sh"
 command -v vips >/dev/null || { echo "SKIP: vips is not installed"; exit 77; }
 start_x
@@ -38,16 +40,32 @@ wait_colour() {
     fail "the show's middle is $(pixel_at 400 300), not $1"
 }
 
-unset QT_QPA_PLATFORM
-(cd "$APP_DIR" && ulimit -v 600000 && exec "$GLIMMERWICK") >"$WORK/app.log" 2>&1 &
-APP_PID=$!
-main=$(wait_window "Glimmerwick ")
-open_menu "$main" alt+f
-xdotool key Right Return
-chooser=$(wait_window "Choose Type...")
-click_control "$chooser" 600 1080 2295 255    # "Single, Non-Moving Picture"
-click_control "$chooser" 1800 2520 1455 375   # OK
-picker=$(wait_window "Open Picture:")
+# start_limited KB: starts the program under an address-space limit and opens the picker.
+start_limited() {
+    unset QT_QPA_PLATFORM
+    (cd "$APP_DIR" && ulimit -v "$1" && exec "$GLIMMERWICK") >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    main=$(wait_window "Glimmerwick ")
+    open_menu "$main" alt+f
+    xdotool key Right Return
+    chooser=$(wait_window "Choose Type...")
+    click_control "$chooser" 600 1080 2295 255    # "Single, Non-Moving Picture"
+    click_control "$chooser" 1800 2520 1455 375   # OK
+    picker=$(wait_window "Open Picture:")
+}
+
+# refused_in_boxes: the error box and the note, each answered, and the picker back.
+refused_in_boxes() {
+    error=$(wait_window "Error:")
+    xdotool windowactivate --sync "$error" key Return
+    note=$(wait_window "Note:")
+    xdotool windowactivate --sync "$note" key Return
+    expect_visible "Open Picture:"
+    kill -0 "$APP_PID" || fail "the program ended"
+}
+
+start_limited 600000
+base_kb=$(awk '/^VmSize:/ {print $2}' "/proc/$APP_PID/status")
 
 downs=()
 for colour in FF0000 00FF00 0000FF FFFF00; do
@@ -64,11 +82,19 @@ done
 click_in "$picker" 200 14
 xdotool key "${downs[@]}"
 click_control "$picker" 2400 3120 2295 375
-error=$(wait_window "Error:")
-xdotool windowactivate --sync "$error" key Return
-note=$(wait_window "Note:")
-xdotool windowactivate --sync "$note" key Return
-expect_visible "Open Picture:"
-kill -0 "$APP_PID" || fail "the program ended"
+refused_in_boxes
 grep -q "Thread creation error" "$WORK/app.log" && fail "a thread could not be started: $(cat "$WORK/app.log")"
+kill "$APP_PID"
+wait "$APP_PID" || true
+
+# 100 MB of room: less than the progressive photo's 144 MB of coefficients.
+start_limited $((base_kb + 100000))
+click_in "$picker" 200 14
+xdotool key Down                              # b-progressive.jpg
+click_control "$picker" 2400 3120 2295 375
+refused_in_boxes
+click_in "$picker" 200 14                     # a-photo.jpg still shows
+click_control "$picker" 2400 3120 2295 375
+expect_visible "Form1"
+wait_colour FF0000
 echo PASS
