@@ -37,9 +37,10 @@ QTemporaryDir& folder()
 }
 
 // Gradients under noise: compresses and decodes like a photo, unlike flat colour.
-QString photo(int width, int height)
+QString photo(int width, int height, bool progressive = false)
 {
-    const QString path = folder().filePath(QStringLiteral("photo-%1x%2.jpg").arg(width).arg(height));
+    const QString path = folder().filePath(QStringLiteral("photo-%1x%2%3.jpg").arg(QString::number(width), QString::number(height),
+                                                                                  progressive ? QStringLiteral("-progressive") : QString()));
     if (QFile::exists(path))
         return path;
     QImage image(width, height, QImage::Format_RGB32);
@@ -57,6 +58,7 @@ QString photo(int width, int height)
     }
     QImageWriter writer(path, "jpeg");
     writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
     if (!writer.write(image))
         qFatal("could not write %s", qPrintable(path));
     return path;
@@ -144,7 +146,7 @@ QString metafile()
 
 void ShowPhoto(benchmark::State& state)
 {
-    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    const QString path = photo(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     for (auto _ : state) {
         const QImage shown = LoadPicture(path).render(Shown);
         benchmark::DoNotOptimize(shown.constBits());
@@ -212,7 +214,7 @@ long statusKilobytes(const char* field)
 // resident memory just before.
 void PeakMemory(benchmark::State& state)
 {
-    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    const QString path = photo(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     // Large blocks straight from the system and back, so that the peak is that of one show.
     // Only here: the timed benchmarks run with the allocator as the program has it.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
@@ -237,13 +239,16 @@ void ShowMetafile(benchmark::State& state)
     }
 }
 
-BENCHMARK(ShowPhoto)->Name("ShowPhoto/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShowPhoto)->Name("ShowPhoto/6000x4000")->Args({6000, 4000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FullDecodeThenSmoothScale)->Name("FullDecodeThenSmoothScale/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DecodeAtOneEighth)->Name("DecodeAtOneEighth/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Vipsthumbnail)->Name("Vipsthumbnail/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ShowPhoto)->Name("ShowPhoto/12000x8000")->Args({12000, 8000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShowPhoto)->Name("ShowPhoto/12000x8000")->Args({12000, 8000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShowMetafile)->Name("ShowMetafile/2048x2048")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PeakMemory)->Name("PeakMemory/6000x4000")->Args({6000, 4000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeakMemory)->Name("PeakMemory/6000x4000")->Args({6000, 4000, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Progressive, 4:2:0: 72 MB of coefficients.
+BENCHMARK(ShowPhoto)->Name("ShowProgressivePhoto/6000x4000")->Args({6000, 4000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeakMemory)->Name("PeakMemoryProgressive/6000x4000")->Args({6000, 4000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps each benchmark's time so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // The decoders' warnings about bad data would drown the fuzzer's own output.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const char* dir = getenv("TMPDIR");
-    inputPath = QStringLiteral("%1/glimmerwick-fuzz-%2.pic").arg(QString::fromLocal8Bit(dir ? dir : "/tmp")).arg(getpid());
+    inputPath = QStringLiteral("%1/glimmerwick-fuzz-%2.pic").arg(QString::fromLocal8Bit(dir ? dir : "/tmp"), QString::number(getpid()));
     std::atexit([] { QFile::remove(inputPath); });
     return 0;
 }

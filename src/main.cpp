@@ -2,6 +2,7 @@
 #include "platform/DisplayCheck.h"
 #include "platform/Fonts.h"
 #include "platform/FormRegistry.h"
+#include "platform/MemoryLimits.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PointerSwitch.h"
 #include "platform/StackLimit.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    limitMemoryUse();
     QApplication::setApplicationName(QStringLiteral("glimmerwick"));
     QApplication::setDesktopFileName(QStringLiteral("glimmerwick"));
     QApplication::setQuitOnLastWindowClosed(false);

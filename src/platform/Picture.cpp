@@ -1,6 +1,7 @@
 #include "platform/Picture.h"
 
 #include "platform/FileNames.h"
+#include "platform/JpegDecoder.h"
 #include "platform/MetafilePicture.h"
 #include "platform/RuntimeError.h"
 
@@ -11,6 +12,8 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 #include <limits>
 #include <cstring>
 #include <optional>
@@ -41,12 +44,12 @@ QImage Picture::render(const QSize& size) const
 
 namespace {
 
-// Photos are decoded straight at the size they are shown, so only their header is bounded.
-constexpr qint64 MaxJpegPixels = 16384LL * 16384;
 // No real photo packs more pixels than this into one byte of the file.
 constexpr qint64 MaxJpegPixelsPerByte = 1024;
 // BMP and GIF pictures are decoded whole before they are resampled.
 constexpr qint64 MaxDecodedPixels = 30LL * 1024 * 1024;
+// Room for a rendering beside what libjpeg holds.
+constexpr qint64 JpegWorkingBytes = qint64(32) << 20;
 constexpr qint64 MaxMetafileBytes = 64LL * 1024 * 1024;
 
 enum class Format { Bmp, Gif, Jpeg, Wmf };
@@ -83,6 +86,8 @@ std::unique_ptr<QFile> openRegularFile(const QString& path)
             fail(QStringLiteral("The file %1 cannot be read: permission denied."), shown);
         if (errno == ENAMETOOLONG)
             fail(QStringLiteral("The file name %1 is too long."), shown);
+        if (errno == ELOOP)
+            fail(QStringLiteral("The file %1 cannot be read: its symbolic links form a loop."), shown);
         fail(QStringLiteral("The file %1 was not found."), shown);
     }
     if (S_ISDIR(status.st_mode))
@@ -139,86 +144,21 @@ QString damaged(const QString& shown)
 
 QString tooLarge(const QString& shown, const QSize& size)
 {
-    return QStringLiteral("The picture %1 is too large to show (%2 x %3 pixels).").arg(shown).arg(size.width()).arg(size.height());
+    return QStringLiteral("The picture %1 is too large to show (%2 x %3 pixels).").arg(shown, QString::number(size.width()), QString::number(size.height()));
 }
 
-// Walks a JPEG's markers to its end-of-image marker, skipping over the compressed data:
-// cheap next to decoding, and it catches a file cut short. Reads the whole file, in large
-// reads into one buffer.
-bool jpegIsComplete(QIODevice& device)
+QString outOfMemory(const QString& shown)
 {
-    // Larger than any marker segment, so that a segment always fits.
-    constexpr qsizetype Chunk = 256 * 1024;
-    QByteArray storage(Chunk, Qt::Uninitialized);
-    char* const buffer = storage.data();
-    qsizetype pos = 0, end = 0;
-    bool atEnd = false;
-    // Makes at least `n` bytes available at `pos`; the unread bytes move to the front first.
-    auto need = [&](qsizetype n) {
-        while (end - pos < n && !atEnd) {
-            std::memmove(buffer, buffer + pos, size_t(end - pos));
-            end -= pos;
-            pos = 0;
-            const qint64 got = device.read(buffer + end, Chunk - end);
-            if (got <= 0)
-                atEnd = true;
-            else
-                end += got;
-        }
-        return end - pos >= n;
-    };
-    if (!need(2) || quint8(buffer[pos]) != 0xFF || quint8(buffer[pos + 1]) != 0xD8)
-        return false;
-    pos += 2;
-    bool sawFrame = false, sawScan = false;
-    for (;;) {
-        if (!need(2))
-            return false;
-        if (quint8(buffer[pos]) != 0xFF)
-            return false;
-        const quint8 marker = quint8(buffer[pos + 1]);
-        if (marker == 0xFF) {  // fill byte
-            ++pos;
-            continue;
-        }
-        pos += 2;
-        if (marker == 0xD9)
-            return sawFrame && sawScan;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (!need(2))
-            return false;
-        const quint16 length = qFromBigEndian<quint16>(buffer + pos);
-        if (length < 2)
-            return false;
-        if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-            sawFrame = true;
-        if (!need(length))
-            return false;
-        pos += length;
-        if (marker != 0xDA)
-            continue;
-        if (!sawFrame)
-            return false;
-        sawScan = true;
-        // Entropy-coded data: runs until a marker other than a stuffed zero or a restart.
-        for (;;) {
-            if (!need(2))
-                return false;
-            const void* ff = std::memchr(buffer + pos, 0xFF, size_t(end - pos - 1));
-            if (!ff) {
-                pos = end - 1;
-                continue;
-            }
-            pos = static_cast<const char*>(ff) - buffer;
-            const quint8 next = quint8(buffer[pos + 1]);
-            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
-                pos += next == 0xFF ? 1 : 2;
-                continue;
-            }
-            break;
-        }
-    }
+    return QStringLiteral("There is not enough memory to show the picture %1.").arg(shown);
+}
+
+// Whether `bytes` can be had from the system now: a block that is never touched costs
+// address space only, and is given back at once.
+bool memoryAvailable(qint64 bytes)
+{
+    void* block = std::malloc(size_t(bytes));
+    std::free(block);
+    return block != nullptr;
 }
 
 bool rotatesQuarter(QImageIOHandler::Transformations t)
@@ -251,7 +191,8 @@ QImage stretched(QImage image, const QSize& size)
 }
 
 // A JPEG is read again at each rendering, decoded by libjpeg straight at the smallest of its
-// scaled sizes that is not below the one shown, then resampled.
+// scaled sizes that is not below the one shown, then resampled. A file that has changed
+// since it was loaded is held to the same limits by the decoder.
 class JpegSource final : public Picture::Source {
 public:
     JpegSource(QString path, QSize stored, QImageIOHandler::Transformations transformation)
@@ -263,13 +204,8 @@ public:
     {
         try {
             auto file = openRegularFile(m_path);
-            QImageReader reader(file.get(), "jpeg");
-            reader.setAutoTransform(false);
-            reader.setQuality(100);  // slow integer transform and a smooth final scale
             const QSize target = rotatesQuarter(m_transformation) ? size.transposed() : size;
-            if (target.width() * 2 <= m_stored.width() && target.height() * 2 <= m_stored.height())
-                reader.setScaledSize(target);
-            QImage image = reader.read();
+            QImage image = decodeJpeg(*file, target);
             return stretched(oriented(std::move(image), m_transformation), size);
         } catch (const RuntimeError&) {
             return QImage();
@@ -405,22 +341,27 @@ Picture loadRaster(std::unique_ptr<QFile> file, const QString& path, Format form
         QImageReader reader(file.get(), qtFormat(format));
         const QImage image = reader.read();
         if (image.isNull())
-            throw RuntimeError(damaged(shown));
+            throw RuntimeError(memoryAvailable(qint64(claimed.width()) * claimed.height() * 8) ? damaged(shown) : outOfMemory(shown));
         return Picture(std::make_shared<DecodedSource>(path, format, image.size()));
     }
-    QImageReader reader(file.get(), "jpeg");
-    reader.setAutoTransform(false);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty())
+    const std::optional<JpegLayout> layout = readJpegLayout(*file);
+    if (!layout)
         throw RuntimeError(damaged(shown));
+    const QSize stored = layout->stored;
     const qint64 pixels = qint64(stored.width()) * stored.height();
-    if (pixels > MaxJpegPixels || pixels / qMax<qint64>(fileSize, 1) > MaxJpegPixelsPerByte)
+    if (pixels > Jpeg::MaxPixels || pixels / qMax<qint64>(fileSize, 1) > MaxJpegPixelsPerByte)
         throw RuntimeError(tooLarge(shown, stored));
-    const QImageIOHandler::Transformations transformation = reader.transformation();
-    // The header has been read; walk the rest of the file to its end.
-    if (!file->seek(0) || !jpegIsComplete(*file))
-        throw RuntimeError(damaged(shown));
-    return Picture(std::make_shared<JpegSource>(path, stored, transformation));
+    if (layout->coefficientBytes > Jpeg::MaxCoefficientBytes)
+        throw RuntimeError(QStringLiteral("The picture %1 is too large to show (%2 x %3 pixels in several scans, %4 MB to decode).")
+                               .arg(shown, QString::number(stored.width()), QString::number(stored.height()),
+                                    QString::number((layout->coefficientBytes + (1 << 20) - 1) >> 20)));
+    if (layout->scans > Jpeg::MaxScans || layout->blockReads > Jpeg::MaxBlockReads)
+        throw RuntimeError(QStringLiteral("The picture %1 is too complex to show (it is stored in %2 scans).")
+                               .arg(shown, QString::number(layout->scans)));
+    // The coefficients and the rows around them, as drawing will need them.
+    if (!memoryAvailable(layout->coefficientBytes + JpegWorkingBytes))
+        throw RuntimeError(outOfMemory(shown));
+    return Picture(std::make_shared<JpegSource>(path, stored, layout->transformation));
 }
 
 Picture loadMetafile(QFile& file, const QString& path)
@@ -440,12 +381,9 @@ Picture loadMetafile(QFile& file, const QString& path)
     return Picture(std::move(picture));
 }
 
-} // namespace
-
-Picture LoadPicture(const QString& path)
+// The picture and the identity of the very file it was read from.
+std::pair<Picture, FileIdentity> loadPicture(const QString& path)
 {
-    if (path.isEmpty())
-        return Picture();
     std::unique_ptr<QFile> file = openRegularFile(path);
     const FileIdentity identity = FileIdentity::ofDescriptor(file->handle());
     const QByteArray head = file->peek(64);
@@ -454,9 +392,23 @@ Picture LoadPicture(const QString& path)
     const std::optional<Format> format = formatOf(head);
     if (!format)
         fail(QStringLiteral("The file %1 is not a BMP, GIF, JPEG or WMF picture."), path);
-    Picture picture = *format == Format::Wmf ? loadMetafile(*file, path) : loadRaster(std::move(file), path, *format, head);
-    picture.m_file = identity;
-    return picture;
+    return {*format == Format::Wmf ? loadMetafile(*file, path) : loadRaster(std::move(file), path, *format, head),
+            identity};
+}
+
+} // namespace
+
+Picture LoadPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return Picture();
+    try {
+        auto [picture, identity] = loadPicture(path);
+        picture.m_file = identity;
+        return picture;
+    } catch (const std::bad_alloc&) {
+        throw RuntimeError(outOfMemory(shownName(path)));
+    }
 }
 
 } // namespace Glimmerwick

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Glimmerwick;
@@ -99,6 +101,57 @@ QByteArray gifClaiming(int width, int height)
     return b;
 }
 
+// The offset of the first segment with this marker, or -1.
+qsizetype jpegSegment(const QByteArray& jpeg, quint8 marker)
+{
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size() && quint8(jpeg[i]) == 0xFF) {
+        if (quint8(jpeg[i + 1]) == marker)
+            return i;
+        if (quint8(jpeg[i + 1]) == 0xDA)
+            return -1;
+        i += 2 + qFromBigEndian<quint16>(jpeg.constData() + i + 2);
+    }
+    return -1;
+}
+
+// Bytes that belong to no segment, put just before the first segment with this marker.
+QByteArray withStrayBytes(QByteArray jpeg, quint8 marker, const QByteArray& stray)
+{
+    return jpeg.insert(jpegSegment(jpeg, marker), stray);
+}
+
+// Comment segments of zeros after the start-of-image marker, so that a header's claimed size
+// has the bytes a real photo of that size would have.
+QByteArray padded(QByteArray jpeg, qsizetype bytes)
+{
+    QByteArray comments;
+    for (; bytes > 0; bytes -= 60000) {
+        const int length = int(qMin<qsizetype>(bytes, 60000)) + 2;
+        comments += "\xFF\xFE" + QByteArray(1, char(length >> 8)) + QByteArray(1, char(length & 0xFF)) + QByteArray(length - 2, '\0');
+    }
+    return jpeg.insert(2, comments);
+}
+
+// The file with its first scan (the DC scan of every component) repeated until it has
+// `scans` scans: libjpeg decodes it, with warnings, reading every block again each time.
+QByteArray withScans(const QByteArray& jpeg, int scans)
+{
+    const qsizetype first = jpeg.indexOf("\xFF\xDA");
+    qsizetype end = first + 2 + qFromBigEndian<quint16>(jpeg.constData() + first + 2);
+    for (;; ++end) {
+        if (quint8(jpeg[end]) == 0xFF && jpeg[end + 1] != 0 && (quint8(jpeg[end + 1]) < 0xD0 || quint8(jpeg[end + 1]) > 0xD7))
+            break;
+    }
+    int already = 0;
+    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0; at = jpeg.indexOf("\xFF\xDA", at + 2))
+        ++already;
+    QByteArray out = jpeg.left(end);
+    for (int i = already; i < scans; ++i)
+        out += jpeg.mid(first, end - first);
+    return out + jpeg.mid(end);
+}
+
 bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance && qAbs(a.blue() - b.blue()) <= tolerance;
@@ -122,6 +175,10 @@ private slots:
     void paths();
     void emptyPathGivesEmptyPicture();
     void renderingAfterTheFileWent();
+    void renderingKeepsToTheLimits_data();
+    void renderingKeepsToTheLimits();
+    void messageNamesTheFileExactly();
+    void notEnoughMemory();
     void stretchImageKeepsItsRendering();
 
 private:
@@ -185,6 +242,19 @@ void tst_Picture::drawsGoodFiles_data()
     jpeg("jpeg, large, turned, decoded scaled", PictureFolder::quarters(QSize(1600, 1200)).transformed(QTransform().rotate(-90)),
          {false, false, 90, 6}, QSize(1600, 1200), quarterProbes());
     jpeg("jpeg, large, decoded scaled", PictureFolder::quarters(QSize(1600, 1200)), {}, QSize(1600, 1200), quarterProbes());
+    const QByteArray baseline = jpegBytes(quarters, {});
+    const QByteArray progressive = jpegBytes(quarters, {true, false, 90, 0});
+    QTest::newRow("jpeg, stray bytes before a marker") << write(".jpg", withStrayBytes(baseline, 0xDB, "hello")) << Quarter
+                                                        << shown << quarterProbes() << 24;
+    QTest::newRow("jpeg, stray bytes and fill bytes before the frame")
+        << write(".jpg", withStrayBytes(baseline, 0xC0, QByteArray("\x04\x06\0\0\0\xFF\0\x07\xFF", 9))) << Quarter << shown
+        << quarterProbes() << 24;
+    QTest::newRow("jpeg, progressive, stray bytes before its tables")
+        << write(".jpg", withStrayBytes(progressive, 0xC4, "junk")) << Quarter << shown << quarterProbes() << 24;
+    jpeg("jpeg, progressive, large, decoded scaled", PictureFolder::quarters(QSize(1600, 1200)), {true, false, 90, 0},
+         QSize(1600, 1200), quarterProbes());
+    QTest::newRow("jpeg, progressive, 100 scans") << write(".jpg", withScans(progressive, 100)) << Quarter << shown
+                                                  << quarterProbes() << 24;
     jpeg("jpeg, small, drawn larger", PictureFolder::quarters(QSize(16, 12)), {}, QSize(16, 12), quarterProbes());
     QTest::newRow("jpeg, CMYK") << QStringLiteral(GLIMMERWICK_TEST_DATA "/cmyk-quarters.jpg") << Quarter << shown
                                 << quarterProbes() << 24;
@@ -359,11 +429,24 @@ void tst_Picture::rejectsBadFiles_data()
     QTest::newRow("run-length bmp cut at 60%") << write(".bmp", truncated(rle, 0.6)) << damaged;
     QTest::newRow("jpeg with only its header") << write(".jpg", jpeg.left(jpeg.indexOf("\xFF\xDA"))) << damaged;
 
+    const QString loop = m_folder.filePath(QStringLiteral("loop.jpg"));
+    QVERIFY(QFile::link(loop + QStringLiteral(".other"), loop) && QFile::link(loop, loop + QStringLiteral(".other")));
+    QTest::newRow("a loop of symbolic links") << loop << QStringLiteral("symbolic links form a loop");
+
     QTest::newRow("bmp claiming 65535 x 65535") << write(".bmp", bmpHeaderClaiming(65535, 65535, 24)) << tooLarge;
     QTest::newRow("bmp claiming 0 x 0") << write(".bmp", bmpHeaderClaiming(0, 0, 24)) << damaged;
     QTest::newRow("bmp claiming a negative width") << write(".bmp", bmpHeaderClaiming(-4, 4, 24)) << damaged;
     QTest::newRow("gif claiming 65535 x 65535") << write(".gif", gifClaiming(65535, 65535)) << tooLarge;
     QTest::newRow("gif claiming 0 x 0") << write(".gif", gifClaiming(0, 0)) << damaged;
+    QTest::newRow("jpeg with stray bytes, cut short") << write(".jpg", truncated(withStrayBytes(jpeg, 0xC4, "stray"), 0.7)) << damaged;
+    QTest::newRow("jpeg with stray bytes and no end") << write(".jpg", jpeg.left(jpeg.size() - 2) + "stray bytes") << damaged;
+    QTest::newRow("progressive jpeg of 101 scans") << write(".jpg", withScans(progressive, 101)) << QStringLiteral("too complex to show");
+    QTest::newRow("progressive jpeg of 3000 scans") << write(".jpg", withScans(progressive, 3000)) << QStringLiteral("too complex to show");
+    // 70 scans, each over all 560,000 blocks of a 6000 x 4000 picture.
+    QTest::newRow("progressive jpeg reading its blocks 70 times")
+        << write(".jpg", padded(withJpegSize(withScans(progressive, 70), 6000, 4000), 30000)) << QStringLiteral("too complex to show");
+    QTest::newRow("progressive jpeg claiming 9000 x 9000")
+        << write(".jpg", padded(withJpegSize(progressive, 9000, 9000), 80000)) << QStringLiteral("MB to decode");
     QTest::newRow("jpeg claiming 65000 x 65000") << write(".jpg", withJpegSize(jpeg, 65000, 65000)) << tooLarge;
     QTest::newRow("jpeg bomb, 16000 x 16000 in a small file") << write(".jpg", withJpegSize(jpeg, 16000, 16000)) << tooLarge;
 
@@ -479,6 +562,88 @@ void tst_Picture::renderingAfterTheFileWent()
     QVERIFY(picture.render(QSize(10, 10)).isNull());
     QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     QVERIFY(picture.render(QSize(10, 10)).isNull());  // returns at once: a pipe is never opened
+}
+
+// A photo replaced after it was loaded is held to the same limits when it is drawn.
+void tst_Picture::renderingKeepsToTheLimits_data()
+{
+    QTest::addColumn<QByteArray>("replacement");
+    const QByteArray progressive = jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0});
+    QTest::newRow("101 scans") << withScans(progressive, 101);
+    QTest::newRow("blocks read 70 times") << padded(withJpegSize(withScans(progressive, 70), 6000, 4000), 30000);
+    QTest::newRow("coefficients of 9000 x 9000") << padded(withJpegSize(progressive, 9000, 9000), 80000);
+    QTest::newRow("65000 x 65000") << padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65000, 65000), 80000);
+}
+
+void tst_Picture::renderingKeepsToTheLimits()
+{
+    QFETCH(QByteArray, replacement);
+    const QString path = write(".jpg", jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0}));
+    const Picture picture = LoadPicture(path);
+    QVERIFY(!picture.render(QSize(8, 6)).isNull());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(replacement), replacement.size());
+    file.close();
+    QVERIFY(picture.render(QSize(8, 6)).isNull());
+}
+
+// The name goes into the message as it is, whatever it holds.
+void tst_Picture::messageNamesTheFileExactly()
+{
+    const QString path = m_folder.writeFile(QStringLiteral("percent-%1-%2.jpg"), withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65500, 65500));
+    try {
+        LoadPicture(path);
+        QFAIL("the picture loaded");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.description(), QStringLiteral("The picture %1 is too large to show (65500 x 65500 pixels).").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+// With too little address space left for its coefficients, a progressive photo is refused
+// at load with a message of its own. Run in a child process, which alone gets the limit.
+void tst_Picture::notEnoughMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator ends the process where malloc would return null");
+#endif
+    const QString path = write(".jpg", padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0}), 6000, 4000), 30000));
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        QByteArray answer = "loaded";
+        QFile status(QStringLiteral("/proc/self/status"));
+        long sizeKb = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    sizeKb = line.mid(7).trimmed().split(' ').first().toLong();
+        // 40 MB more than the child holds: less than the 72 MB of coefficients.
+        const rlimit limit{rlim_t(sizeKb + 40 * 1024) * 1024, rlim_t(sizeKb + 40 * 1024) * 1024};
+        if (sizeKb <= 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+            answer = "no limit";
+        } else {
+            try {
+                LoadPicture(path);
+            } catch (const RuntimeError& error) {
+                answer = error.description().toUtf8();
+            }
+        }
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], answer.constData(), size_t(answer.size()));
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, got);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QCOMPARE(QString::fromUtf8(answer), QStringLiteral("There is not enough memory to show the picture %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void tst_Picture::stretchImageKeepsItsRendering()
