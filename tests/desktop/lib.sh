@@ -54,13 +54,18 @@ start_x() {
     done
     DISPLAY=":$(head -n1 "$WORK/displayfd")"
     export DISPLAY
-    openbox >"$WORK/openbox.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 400); do
+    # A cache of this run's own: openbox instances started at once share none of their files.
+    # One that ends before it is up (a machine under load) is started again.
+    local deadline=$(( $(date +%s) + 60 ))
+    while [ "$(date +%s)" -lt "$deadline" ]; do
+        if [ -z "${WM_PID:-}" ] || ! kill -0 "$WM_PID" 2>/dev/null; then
+            XDG_CACHE_HOME="$WORK/cache" XDG_CONFIG_HOME="$WORK/config" openbox >>"$WORK/openbox.log" 2>&1 &
+            WM_PID=$!
+        fi
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.05
     done
-    fail "openbox did not start"
+    fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
 
 # start_app: starts the program in APP_DIR (default: the current folder).
