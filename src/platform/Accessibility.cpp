@@ -1,7 +1,9 @@
 #include "platform/Accessibility.h"
 
 #include "platform/CaptionLabel.h"
-#include "platform/FileLists.h"
+#include "platform/DirListBox.h"
+#include "platform/DriveListBox.h"
+#include "platform/FileListBox.h"
 #include "platform/StretchImage.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,9 @@
 
 #include "platform/CaptionLabel.h"
 #include "platform/Controls.h"
-#include "platform/FileLists.h"
+#include "platform/DirListBox.h"
+#include "platform/DriveListBox.h"
+#include "platform/FileListBox.h"
 #include "platform/OptionButton.h"
 #include "platform/StretchImage.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/FileLists.h"
+#include "platform/DirListBox.h"
+#include "platform/DriveListBox.h"
+#include "platform/FileListBox.h"
 #include "platform/MessageBoxes.h"
 
 #include <functional>

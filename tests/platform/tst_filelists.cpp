@@ -1,4 +1,10 @@
-#include "platform/FileLists.h"
+#include "platform/DirListBox.h"
+#include "platform/DriveListBox.h"
+#include "platform/FileListBox.h"
+#include "platform/FileNames.h"
+#include "platform/ListRole.h"
+#include "platform/MountTable.h"
+#include "platform/Wildcards.h"
 #include "platform/RuntimeError.h"
 #include "support/PictureFolder.h"
 

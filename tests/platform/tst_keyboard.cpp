@@ -1,5 +1,5 @@
 #include "platform/Controls.h"
-#include "platform/FileLists.h"
+#include "platform/FileListBox.h"
 #include "platform/FormRegistry.h"
 #include "platform/FormWindow.h"
 #include "platform/OptionButton.h"

@@ -1,5 +1,7 @@
 #include "platform/Controls.h"
+#include "platform/FileNames.h"
 #include "platform/Form.h"
+#include "platform/ListRole.h"
 #include "platform/Picture.h"
 #include "setup/PictureBrowser.h"
 #include "support/PictureFolder.h"
