@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+
+#include <array>
+
+namespace Glimmerwick {
+
+// Reads a BMP file held in memory: Windows headers of 40, 52, 56, 108 and 124 bytes and
+// OS/2 headers of 12 and 16 to 64 bytes; 1, 2, 4, 8, 16, 24 and 32 bits a pixel,
+// uncompressed, with bit fields of any width, or run-length coded (RLE4, RLE8, OS/2's
+// RLE24). Pixels that the run-length codes skip are black, as is a palette index past the
+// palette's end.
+class BmpDecoder {
+public:
+    // Reads the headers only; `file` must outlive the decoder.
+    explicit BmpDecoder(QByteArrayView file);
+
+    // Whether the headers describe a picture that can be decoded.
+    bool isValid() const { return m_valid; }
+    QSize size() const { return m_size; }
+
+    // Every pixel, in RGB32 or, where the bit fields give an alpha channel, ARGB32; null when
+    // the pixel data is cut short or damaged.
+    QImage decode() const;
+
+private:
+    enum class Coding { Plain, BitFields, Rle4, Rle8, Rle24 };
+
+    // One bit field: its value widened or narrowed to eight bits.
+    struct Channel {
+        quint32 mask = 0;
+        int shift = 0;
+        int drop = 0;  // for fields wider than eight bits
+        std::array<quint8, 256> widened {};
+        void setMask(quint32 mask);
+        quint8 of(quint32 pixel) const
+        {
+            const quint32 v = (pixel & mask) >> shift;
+            return drop ? quint8(v >> drop) : widened[v];
+        }
+    };
+
+    bool readHeaders();
+    QImage decodePlain() const;
+    QImage decodeRunLength() const;
+    uchar* rowOf(QImage& image, qint64 row) const;
+
+    QByteArrayView m_file;
+    bool m_valid = false;
+    QSize m_size;
+    bool m_topDown = false;
+    int m_bits = 0;
+    Coding m_coding = Coding::Plain;
+    qint64 m_dataOffset = 0;
+    std::array<QRgb, 256> m_palette {};
+    Channel m_red, m_green, m_blue, m_alpha;
+};
+
+} // namespace Glimmerwick
