@@ -397,7 +397,7 @@ Picture loadRaster(std::unique_ptr<QFile> file, const QString& path, Format form
 }
 
 // The file's bytes, as far as a BMP can use them.
-QByteArray bmpBytes(QFile& file)
+QByteArray readBmpFile(QFile& file)
 {
     return file.read(qMin(file.size(), MaxBmpBytes));
 }
@@ -414,7 +414,7 @@ public:
     {
         try {
             auto file = openRegularFile(m_path);
-            const QByteArray bytes = bmpBytes(*file);
+            const QByteArray bytes = readBmpFile(*file);
             const BmpDecoder bmp(bytes);
             if (bmp.size() != m_size)
                 return QImage();
@@ -432,7 +432,7 @@ private:
 Picture loadBmp(QFile& file, const QString& path)
 {
     const QString shown = shownName(path);
-    const QByteArray bytes = bmpBytes(file);
+    const QByteArray bytes = readBmpFile(file);
     const BmpDecoder bmp(bytes);
     if (!bmp.isValid())
         throw RuntimeError(damaged(shown));
