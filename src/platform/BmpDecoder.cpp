@@ -187,12 +187,14 @@ QImage BmpDecoder::decodePlain() const
     for (qint64 row = 0; row < h; ++row) {
         const uchar* in = reinterpret_cast<const uchar*>(m_file.data()) + m_dataOffset + row * stride;
         QRgb* out = reinterpret_cast<QRgb*>(rowOf(image, row));
-        if (m_bits <= 8) {
-            const int perByte = 8 / m_bits;
+        if (m_bits == 8) {
+            for (int x = 0; x < w; ++x)
+                out[x] = m_palette[in[x]];
+        } else if (m_bits < 8) {
             const int mask = (1 << m_bits) - 1;
             for (int x = 0; x < w; ++x) {
-                const int shift = 8 - m_bits * (x % perByte + 1);
-                out[x] = m_palette[(in[x / perByte] >> shift) & mask];
+                const qint64 bit = qint64(x) * m_bits;
+                out[x] = m_palette[(in[bit >> 3] >> (8 - m_bits - (bit & 7))) & mask];
             }
         } else if (bitFields) {
             const int step = m_bits / 8;
