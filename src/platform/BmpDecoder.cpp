@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <limits>
+#include <vector>
 
 namespace Glimmerwick {
 
@@ -144,11 +145,40 @@ uchar* BmpDecoder::rowOf(QImage& image, qint64 row) const
     return image.scanLine(int(m_topDown ? row : m_size.height() - 1 - row));
 }
 
+bool BmpDecoder::isRunLength() const
+{
+    return m_coding == Coding::Rle4 || m_coding == Coding::Rle8 || m_coding == Coding::Rle24;
+}
+
+bool BmpDecoder::plainRowsFit() const
+{
+    const qint64 stride = ((qint64(m_size.width()) * m_bits + 31) / 32) * 4;
+    // The last row may go without its padding.
+    const qint64 lastRow = (qint64(m_size.width()) * m_bits + 7) / 8;
+    const qint64 room = m_file.size() - m_dataOffset;
+    return m_size.height() - 1 <= (room - lastRow) / stride && lastRow <= room;
+}
+
+bool BmpDecoder::isComplete() const
+{
+    return m_valid && (isRunLength() ? runLength(nullptr) : plainRowsFit());
+}
+
 QImage BmpDecoder::decode() const
 {
     if (!m_valid)
         return QImage();
-    QImage image = m_coding == Coding::Rle4 || m_coding == Coding::Rle8 || m_coding == Coding::Rle24 ? decodeRunLength() : decodePlain();
+    QImage image;
+    if (isRunLength()) {
+        image = QImage(m_size, QImage::Format_RGB32);
+        if (image.isNull())
+            return image;
+        image.fill(Black);
+        if (!runLength(&image))
+            return QImage();
+    } else {
+        image = decodePlain();
+    }
     if (image.isNull() || !m_alpha.mask)
         return image;
     // A file whose alpha is zero throughout gives no alpha at all, as other readers take it.
@@ -174,16 +204,23 @@ QImage BmpDecoder::decode() const
 
 QImage BmpDecoder::decodePlain() const
 {
+    if (!plainRowsFit())
+        return QImage();
     const int w = m_size.width(), h = m_size.height();
     const qint64 stride = ((qint64(w) * m_bits + 31) / 32) * 4;
-    // The last row may go without its padding.
-    const qint64 lastRow = (qint64(w) * m_bits + 7) / 8;
-    if (m_dataOffset + stride * (h - 1) + lastRow > m_file.size())
-        return QImage();
     QImage image(m_size, m_alpha.mask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    const bool bitFields = m_bits == 16 || (m_bits == 32 && m_coding == Coding::BitFields);
+    // Sixteen bits a pixel: every value's colour worked out once.
+    std::vector<QRgb> colours;
+    if (m_bits == 16) {
+        colours.resize(1 << 16);
+        for (quint32 p = 0; p < colours.size(); ++p)
+            colours[p] = qRgba(m_red.of(p), m_green.of(p), m_blue.of(p), m_alpha.mask ? m_alpha.of(p) : 255);
+    }
+    const bool bitFields = m_bits == 32 && m_coding == Coding::BitFields;
+    const bool byteFields = bitFields && m_red.mask == 0xFF0000 && m_green.mask == 0xFF00 && m_blue.mask == 0xFF
+        && (m_alpha.mask == 0 || m_alpha.mask == 0xFF000000);
     for (qint64 row = 0; row < h; ++row) {
         const uchar* in = reinterpret_cast<const uchar*>(m_file.data()) + m_dataOffset + row * stride;
         QRgb* out = reinterpret_cast<QRgb*>(rowOf(image, row));
@@ -196,12 +233,17 @@ QImage BmpDecoder::decodePlain() const
                 const qint64 bit = qint64(x) * m_bits;
                 out[x] = m_palette[(in[bit >> 3] >> (8 - m_bits - (bit & 7))) & mask];
             }
+        } else if (m_bits == 16) {
+            for (int x = 0; x < w; ++x)
+                out[x] = colours[qFromLittleEndian<quint16>(in + 2 * x)];
+        } else if (byteFields) {
+            const quint32 opaque = m_alpha.mask ? 0 : Black;
+            for (int x = 0; x < w; ++x)
+                out[x] = qFromLittleEndian<quint32>(in + 4 * x) | opaque;
         } else if (bitFields) {
-            const int step = m_bits / 8;
             for (int x = 0; x < w; ++x) {
-                const quint32 p = step == 2 ? qFromLittleEndian<quint16>(in + 2 * x) : qFromLittleEndian<quint32>(in + 4 * x);
-                const quint8 a = m_alpha.mask ? m_alpha.of(p) : 255;
-                out[x] = qRgba(m_red.of(p), m_green.of(p), m_blue.of(p), a);
+                const quint32 p = qFromLittleEndian<quint32>(in + 4 * x);
+                out[x] = qRgba(m_red.of(p), m_green.of(p), m_blue.of(p), m_alpha.mask ? m_alpha.of(p) : 255);
             }
         } else {
             // 24 bits, or 32 with the fourth byte unused
@@ -213,24 +255,21 @@ QImage BmpDecoder::decodePlain() const
     return image;
 }
 
-QImage BmpDecoder::decodeRunLength() const
+bool BmpDecoder::runLength(QImage* image) const
 {
     const int w = m_size.width(), h = m_size.height();
-    QImage image(m_size, QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
-    image.fill(Black);
     const uchar* const data = reinterpret_cast<const uchar*>(m_file.data());
     const qint64 end = m_file.size();
     qint64 at = m_dataOffset;
     int x = 0;
     qint64 row = 0;
-    QRgb* line = reinterpret_cast<QRgb*>(rowOf(image, 0));
+    QRgb* line = nullptr;
     auto nextRow = [&](qint64 rows) {
         row = qMin<qint64>(row + rows, h);
-        if (row < h)
-            line = reinterpret_cast<QRgb*>(rowOf(image, row));
+        if (image && row < h)
+            line = reinterpret_cast<QRgb*>(rowOf(*image, row));
     };
+    nextRow(0);
     const int pixelBytes = m_coding == Coding::Rle24 ? 3 : 1;
     auto colour = [&](const uchar* p, int i) {
         switch (m_coding) {
@@ -241,15 +280,15 @@ QImage BmpDecoder::decodeRunLength() const
     };
     while (row < h) {
         if (end - at < 2)
-            return row == h - 1 && x >= w ? image : QImage();  // ran out before its end
+            return row == h - 1 && x >= w;  // the data may stop once the last row is full
         const int count = data[at];
         if (count > 0) {
             // A run of one colour, or for RLE4 of two alternating ones.
             if (end - at < 1 + pixelBytes)
-                return QImage();
+                return false;
             const uchar* value = data + at + 1;
             at += 1 + pixelBytes;
-            const int drawn = qMin(count, w - x);
+            const int drawn = line ? qMin(count, w - x) : 0;
             if (m_coding == Coding::Rle4) {
                 const QRgb even = m_palette[value[0] >> 4], odd = m_palette[value[0] & 0x0F];
                 for (int i = 0; i < drawn; ++i)
@@ -271,7 +310,7 @@ QImage BmpDecoder::decodeRunLength() const
             break;
         } else if (code == 2) {  // delta: the pixels passed over stay black
             if (end - at < 2)
-                return QImage();
+                return false;
             x = qMin(x + data[at], w);
             const int down = data[at + 1];
             at += 2;
@@ -280,15 +319,15 @@ QImage BmpDecoder::decodeRunLength() const
         } else {  // a literal run, padded to a whole word
             const qint64 bytes = m_coding == Coding::Rle4 ? (code + 1) / 2 : qint64(code) * pixelBytes;
             if (end - at < bytes)
-                return QImage();
-            const int drawn = qMin(code, w - x);
+                return false;
+            const int drawn = line ? qMin(code, w - x) : 0;
             for (int i = 0; i < drawn; ++i)
                 line[x + i] = colour(data + at, i);
             x = qMin(x + code, w);
             at = qMin(end, at + bytes + bytes % 2);
         }
     }
-    return image;
+    return true;
 }
 
 } // namespace Glimmerwick

@@ -23,6 +23,10 @@ public:
     bool isValid() const { return m_valid; }
     QSize size() const { return m_size; }
 
+    // Whether the file holds every row, or run-length codes that reach their end: all that
+    // decode() can find wrong. Cheaper than decoding.
+    bool isComplete() const;
+
     // Every pixel, in RGB32 or, where the bit fields give an alpha channel, ARGB32; null when
     // the pixel data is cut short or damaged.
     QImage decode() const;
@@ -45,8 +49,11 @@ private:
     };
 
     bool readHeaders();
+    bool isRunLength() const;
+    bool plainRowsFit() const;
     QImage decodePlain() const;
-    QImage decodeRunLength() const;
+    // Walks the codes, drawing them into `image` unless it is null; false when they stop short.
+    bool runLength(QImage* image) const;
     uchar* rowOf(QImage& image, qint64 row) const;
 
     QByteArrayView m_file;

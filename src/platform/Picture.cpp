@@ -438,8 +438,7 @@ Picture loadBmp(QFile& file, const QString& path)
         throw RuntimeError(damaged(shown));
     if (qint64(bmp.size().width()) * bmp.size().height() > MaxDecodedPixels)
         throw RuntimeError(tooLarge(shown, bmp.size()));
-    // Small enough to decode whole: a decode is the one sure check of the data.
-    if (bmp.decode().isNull())
+    if (!bmp.isComplete())
         throw RuntimeError(damaged(shown));
     return Picture(std::make_shared<BmpSource>(path, bmp.size()));
 }
