@@ -12,7 +12,6 @@
 #include <QtEndian>
 
 #include <cerrno>
-#include <limits>
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
