@@ -1,5 +1,6 @@
 #include "platform/BmpDecoder.h"
 
+#include <QIODevice>
 #include <QtEndian>
 
 #include <bit>
@@ -11,6 +12,10 @@ namespace Glimmerwick {
 namespace {
 
 constexpr qint64 FileHeader = 14;
+// No header is longer; more is refused.
+constexpr qint64 MaxHeader = 64 * 1024;
+// Run-length data is read whole, up to this much: more than any picture the loader takes needs.
+constexpr qint64 MaxCodeBytes = 256LL * 1024 * 1024;
 constexpr QRgb Black = 0xFF000000;
 
 // Compression values of the Windows headers; OS/2's own headers give 3 and 4 other meanings.
@@ -31,23 +36,34 @@ void BmpDecoder::Channel::setMask(quint32 m)
             widened[v] = quint8((v * 255 + top / 2) / top);
 }
 
-BmpDecoder::BmpDecoder(QByteArrayView file)
-    : m_file(file)
+BmpDecoder::BmpDecoder(QIODevice& file)
+    : m_file(file), m_fileSize(file.size())
 {
-    m_valid = readHeaders();
+    // The headers, the masks after a short one, and the longest palette.
+    const QByteArray start = read(0, FileHeader + 4);
+    const qint64 headerSize = start.size() == FileHeader + 4 ? qFromLittleEndian<quint32>(start.constData() + FileHeader) : 0;
+    m_valid = headerSize <= MaxHeader && readHeaders(read(0, FileHeader + headerSize + 16 + 256 * 4));
 }
 
-bool BmpDecoder::readHeaders()
+QByteArray BmpDecoder::read(qint64 from, qint64 length) const
 {
-    const qint64 fileSize = m_file.size();
-    const char* const bytes = m_file.data();
-    if (fileSize < FileHeader + 12 || !m_file.startsWith("BM"))
+    if (!m_file.seek(from))
+        return QByteArray();
+    return m_file.read(qMax<qint64>(0, qMin(length, m_fileSize - from)));
+}
+
+bool BmpDecoder::readHeaders(const QByteArray& head)
+{
+    const qint64 fileSize = m_fileSize;
+    const qint64 headSize = head.size();
+    const char* const bytes = head.constData();
+    if (headSize < FileHeader + 12 || !head.startsWith("BM"))
         return false;
     auto u16 = [bytes](qint64 at) { return qFromLittleEndian<quint16>(bytes + at); };
     auto u32 = [bytes](qint64 at) { return qFromLittleEndian<quint32>(bytes + at); };
     const quint32 offset = u32(10);
     const quint32 headerSize = u32(14);
-    if (headerSize < 12 || (headerSize > 12 && headerSize < 16) || FileHeader + qint64(headerSize) > fileSize)
+    if (headerSize < 12 || (headerSize > 12 && headerSize < 16) || FileHeader + qint64(headerSize) > headSize)
         return false;
 
     qint64 width = 0, height = 0;
@@ -87,7 +103,7 @@ bool BmpDecoder::readHeaders()
         if (headerSize < 52) {
             masks = headerSize;
             paletteStart += compression == BiAlphaBitFields ? 16 : 12;
-            if (paletteStart > fileSize)
+            if (paletteStart > headSize)
                 return false;
         }
         auto mask = [&](int i) { return headerSize < 52 ? u32(FileHeader + masks + 4 * i) : field(masks + 4 * i); };
@@ -128,7 +144,7 @@ bool BmpDecoder::readHeaders()
         qint64 count = coloursUsed ? qMin<qint64>(coloursUsed, 1 << m_bits) : 1 << m_bits;
         if (offset >= paletteStart)
             count = qMin<qint64>(count, (offset - paletteStart) / entry);
-        count = qMin<qint64>(count, (fileSize - paletteStart) / entry);
+        count = qMin<qint64>(count, (headSize - paletteStart) / entry);
         for (qint64 i = 0; i < count; ++i) {
             const char* c = bytes + paletteStart + i * entry;
             m_palette[size_t(i)] = qRgb(quint8(c[2]), quint8(c[1]), quint8(c[0]));
@@ -155,7 +171,7 @@ bool BmpDecoder::plainRowsFit() const
     const qint64 stride = ((qint64(m_size.width()) * m_bits + 31) / 32) * 4;
     // The last row may go without its padding.
     const qint64 lastRow = (qint64(m_size.width()) * m_bits + 7) / 8;
-    const qint64 room = m_file.size() - m_dataOffset;
+    const qint64 room = m_fileSize - m_dataOffset;
     return m_size.height() - 1 <= (room - lastRow) / stride && lastRow <= room;
 }
 
@@ -221,8 +237,14 @@ QImage BmpDecoder::decodePlain() const
     const bool bitFields = m_bits == 32 && m_coding == Coding::BitFields;
     const bool byteFields = bitFields && m_red.mask == 0xFF0000 && m_green.mask == 0xFF00 && m_blue.mask == 0xFF
         && (m_alpha.mask == 0 || m_alpha.mask == 0xFF000000);
+    if (!m_file.seek(m_dataOffset))
+        return QImage();
+    QByteArray buffer(stride, '\0');
     for (qint64 row = 0; row < h; ++row) {
-        const uchar* in = reinterpret_cast<const uchar*>(m_file.data()) + m_dataOffset + row * stride;
+        // The last row may go without its padding.
+        if (m_file.read(buffer.data(), stride) < (row == h - 1 ? (qint64(w) * m_bits + 7) / 8 : stride))
+            return QImage();
+        const uchar* in = reinterpret_cast<const uchar*>(buffer.constData());
         QRgb* out = reinterpret_cast<QRgb*>(rowOf(image, row));
         if (m_bits == 8) {
             for (int x = 0; x < w; ++x)
@@ -258,9 +280,10 @@ QImage BmpDecoder::decodePlain() const
 bool BmpDecoder::runLength(QImage* image) const
 {
     const int w = m_size.width(), h = m_size.height();
-    const uchar* const data = reinterpret_cast<const uchar*>(m_file.data());
-    const qint64 end = m_file.size();
-    qint64 at = m_dataOffset;
+    const QByteArray codes = read(m_dataOffset, MaxCodeBytes);
+    const uchar* const data = reinterpret_cast<const uchar*>(codes.constData());
+    const qint64 end = codes.size();
+    qint64 at = 0;
     int x = 0;
     qint64 row = 0;
     QRgb* line = nullptr;

@@ -1,23 +1,25 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QImage>
 #include <QRgb>
 #include <QSize>
 
 #include <array>
 
+class QIODevice;
+
 namespace Glimmerwick {
 
-// Reads a BMP file held in memory: Windows headers of 40, 52, 56, 108 and 124 bytes and
-// OS/2 headers of 12 and 16 to 64 bytes; 1, 2, 4, 8, 16, 24 and 32 bits a pixel,
-// uncompressed, with bit fields of any width, or run-length coded (RLE4, RLE8, OS/2's
-// RLE24). Pixels that the run-length codes skip are black, as is a palette index past the
-// palette's end.
+// Reads a BMP file: Windows headers of 40, 52, 56, 108 and 124 bytes and OS/2 headers of 12
+// and 16 to 64 bytes; 1, 2, 4, 8, 16, 24 and 32 bits a pixel, uncompressed, with bit fields
+// of any width, or run-length coded (RLE4, RLE8, OS/2's RLE24). Pixels that the run-length
+// codes skip are black, as is a palette index past the palette's end. Uncompressed rows are
+// read one at a time, so that only the picture is held whole.
 class BmpDecoder {
 public:
-    // Reads the headers only; `file` must outlive the decoder.
-    explicit BmpDecoder(QByteArrayView file);
+    // Reads the headers only, from the device's start; `file` must outlive the decoder.
+    explicit BmpDecoder(QIODevice& file);
 
     // Whether the headers describe a picture that can be decoded.
     bool isValid() const { return m_valid; }
@@ -48,15 +50,17 @@ private:
         }
     };
 
-    bool readHeaders();
+    bool readHeaders(const QByteArray& head);
     bool isRunLength() const;
     bool plainRowsFit() const;
     QImage decodePlain() const;
     // Walks the codes, drawing them into `image` unless it is null; false when they stop short.
     bool runLength(QImage* image) const;
+    QByteArray read(qint64 from, qint64 length) const;
     uchar* rowOf(QImage& image, qint64 row) const;
 
-    QByteArrayView m_file;
+    QIODevice& m_file;
+    qint64 m_fileSize = 0;
     bool m_valid = false;
     QSize m_size;
     bool m_topDown = false;

@@ -48,8 +48,6 @@ constexpr qint64 MaxJpegPixelsPerByte = 1024;
 // BMP and GIF pictures are decoded whole before they are resampled.
 constexpr qint64 MaxDecodedPixels = 30LL * 1024 * 1024;
 constexpr qint64 MaxMetafileBytes = 64LL * 1024 * 1024;
-// More than a BMP of that many pixels can need; the rest of a longer file is not read.
-constexpr qint64 MaxBmpBytes = 256LL * 1024 * 1024;
 
 enum class Format { Bmp, Gif, Jpeg, Wmf };
 
@@ -395,12 +393,6 @@ Picture loadRaster(std::unique_ptr<QFile> file, const QString& path, Format form
     return Picture(std::make_shared<JpegSource>(path, stored, transformation));
 }
 
-// The file's bytes, as far as a BMP can use them.
-QByteArray readBmpFile(QFile& file)
-{
-    return file.read(qMin(file.size(), MaxBmpBytes));
-}
-
 // A BMP is decoded again at each rendering by the program's own decoder, then resampled.
 class BmpSource final : public Picture::Source {
 public:
@@ -413,8 +405,7 @@ public:
     {
         try {
             auto file = openRegularFile(m_path);
-            const QByteArray bytes = readBmpFile(*file);
-            const BmpDecoder bmp(bytes);
+            const BmpDecoder bmp(*file);
             if (bmp.size() != m_size)
                 return QImage();
             return stretched(bmp.decode(), size);
@@ -431,8 +422,7 @@ private:
 Picture loadBmp(QFile& file, const QString& path)
 {
     const QString shown = shownName(path);
-    const QByteArray bytes = readBmpFile(file);
-    const BmpDecoder bmp(bytes);
+    const BmpDecoder bmp(file);
     if (!bmp.isValid())
         throw RuntimeError(damaged(shown));
     if (qint64(bmp.size().width()) * bmp.size().height() > MaxDecodedPixels)
