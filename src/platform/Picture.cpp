@@ -1,5 +1,6 @@
 #include "platform/Picture.h"
 
+#include "platform/BmpDecoder.h"
 #include "platform/FileNames.h"
 #include "platform/JpegDecoder.h"
 #include "platform/MetafilePicture.h"
@@ -218,8 +219,8 @@ private:
     QImageIOHandler::Transformations m_transformation;
 };
 
-// BMP and GIF pictures are decoded whole at each rendering and resampled; nothing but the
-// rendering is kept.
+// GIF pictures are decoded whole at each rendering and resampled; nothing but the rendering
+// is kept.
 class DecodedSource final : public Picture::Source {
 public:
     DecodedSource(QString path, Format format, QSize size)
@@ -244,41 +245,13 @@ private:
     QSize m_size;
 };
 
-// The header's own size check for BMP: uncompressed pixels must all be in the file.
-bool bmpHoldsItsPixels(const QByteArray& head, qint64 fileSize, const QSize& size)
-{
-    if (head.size() < 34)
-        return false;
-    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 10);
-    const quint32 headerSize = qFromLittleEndian<quint32>(head.constData() + 14);
-    quint32 bits = 0, compression = 0;
-    if (headerSize == 12) {
-        bits = qFromLittleEndian<quint16>(head.constData() + 24);
-    } else {
-        bits = qFromLittleEndian<quint16>(head.constData() + 28);
-        compression = qFromLittleEndian<quint32>(head.constData() + 30);
-    }
-    if (compression == 1 || compression == 2)  // run-length coded: at least two bytes a row
-        return fileSize - qint64(offset) >= qint64(size.height()) * 2 / 255;
-    const qint64 stride = ((qint64(size.width()) * bits + 31) / 32) * 4;
-    return qint64(offset) + stride * size.height() <= fileSize;
-}
-
-// The size that a BMP or GIF header claims, read from the bytes themselves; Qt's reader
-// gives a top-down BMP a negative height. Empty when the header is short or claims no size.
+// The size that a GIF header claims, read from the bytes themselves. Empty when the header
+// is short or claims no size.
 QSize claimedSize(Format format, const QByteArray& head)
 {
     if (format == Format::Gif)
         return head.size() >= 10 ? QSize(qFromLittleEndian<quint16>(head.constData() + 6), qFromLittleEndian<quint16>(head.constData() + 8)) : QSize();
-    if (head.size() < 26)
-        return QSize();
-    if (qFromLittleEndian<quint32>(head.constData() + 14) == 12)
-        return QSize(qFromLittleEndian<quint16>(head.constData() + 18), qFromLittleEndian<quint16>(head.constData() + 20));
-    const qint32 width = qFromLittleEndian<qint32>(head.constData() + 18);
-    const qint32 height = qFromLittleEndian<qint32>(head.constData() + 22);
-    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min())
-        return QSize();
-    return QSize(width, height < 0 ? -height : height);
+    return QSize();
 }
 
 // Walks a GIF's blocks to the end of its first picture's data, which Qt's reader would
@@ -333,8 +306,6 @@ Picture loadRaster(std::unique_ptr<QFile> file, const QString& path, Format form
             throw RuntimeError(damaged(shown));
         if (qint64(claimed.width()) * claimed.height() > MaxDecodedPixels)
             throw RuntimeError(tooLarge(shown, claimed));
-        if (format == Format::Bmp && !bmpHoldsItsPixels(head, fileSize, claimed))
-            throw RuntimeError(damaged(shown));
         if (format == Format::Gif && (!gifFirstFrameIsComplete(*file) || !file->seek(0)))
             throw RuntimeError(damaged(shown));
         // Small enough to decode whole: a decode is the one sure check of the data.
@@ -362,6 +333,45 @@ Picture loadRaster(std::unique_ptr<QFile> file, const QString& path, Format form
     if (!memoryAvailable(layout->coefficientBytes + JpegWorkingBytes))
         throw RuntimeError(outOfMemory(shown));
     return Picture(std::make_shared<JpegSource>(path, stored, layout->transformation));
+}
+
+// A BMP is decoded again at each rendering by the program's own decoder, then resampled.
+class BmpSource final : public Picture::Source {
+public:
+    BmpSource(QString path, QSize size)
+        : m_path(std::move(path)), m_size(size)
+    {
+    }
+    QSize size() const override { return m_size; }
+    QImage render(const QSize& size) const override
+    {
+        try {
+            auto file = openRegularFile(m_path);
+            const BmpDecoder bmp(*file);
+            if (bmp.size() != m_size)
+                return QImage();
+            return stretched(bmp.decode(), size);
+        } catch (const RuntimeError&) {
+            return QImage();
+        }
+    }
+
+private:
+    QString m_path;
+    QSize m_size;
+};
+
+Picture loadBmp(QFile& file, const QString& path)
+{
+    const QString shown = shownName(path);
+    const BmpDecoder bmp(file);
+    if (!bmp.isValid())
+        throw RuntimeError(damaged(shown));
+    if (qint64(bmp.size().width()) * bmp.size().height() > MaxDecodedPixels)
+        throw RuntimeError(tooLarge(shown, bmp.size()));
+    if (!bmp.isComplete())
+        throw RuntimeError(damaged(shown));
+    return Picture(std::make_shared<BmpSource>(path, bmp.size()));
 }
 
 Picture loadMetafile(QFile& file, const QString& path)
@@ -392,8 +402,10 @@ std::pair<Picture, FileIdentity> loadPicture(const QString& path)
     const std::optional<Format> format = formatOf(head);
     if (!format)
         fail(QStringLiteral("The file %1 is not a BMP, GIF, JPEG or WMF picture."), path);
-    return {*format == Format::Wmf ? loadMetafile(*file, path) : loadRaster(std::move(file), path, *format, head),
-            identity};
+    Picture picture = *format == Format::Wmf   ? loadMetafile(*file, path)
+                      : *format == Format::Bmp ? loadBmp(*file, path)
+                                               : loadRaster(std::move(file), path, *format, head);
+    return {std::move(picture), identity};
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,7 +85,7 @@ QByteArray truncated(const QByteArray& bytes, double fraction)
 
 QByteArray bmpHeaderClaiming(int width, int height, int bits)
 {
-    QByteArray b = bmpBytes(PictureFolder::quarters(QSize(4, 4)), {bits, false, false});
+    QByteArray b = bmpBytes(PictureFolder::quarters(QSize(4, 4)), {.bits = bits});
     qToLittleEndian<qint32>(width, b.data() + 18);
     qToLittleEndian<qint32>(height, b.data() + 22);
     return b;
@@ -168,6 +169,8 @@ private slots:
     void drawsGoodFiles_data();
     void drawsGoodFiles();
     void metafileText();
+    void runLengthSkips_data();
+    void runLengthSkips();
     void rejectsBadFiles_data();
     void rejectsBadFiles();
     void unreadableFile();
@@ -198,21 +201,52 @@ void tst_Picture::drawsGoodFiles_data()
     const QImage quarters = PictureFolder::quarters(Quarter);
     const QSize shown(40, 30);
     auto bmp = [&](const char* row, const QImage& image, BmpOptions o, const Probes& probes) {
-        // Five bits a channel at 16 bits: full red reads back as 0xF8.
-        QTest::newRow(row) << write(".bmp", bmpBytes(image, o)) << image.size() << shown << probes << (o.bits == 16 ? 8 : 0);
+        // Channels of fewer than eight bits widen to the full range: five bits of 31 are 255.
+        QTest::newRow(row) << write(".bmp", bmpBytes(image, o)) << image.size() << shown << probes << 0;
     };
     const Probes redCorner = quarterProbes(Qt::red, Qt::red, Qt::red, Qt::white);
-    bmp("bmp 1 bit", corner(Quarter), {1, false, false}, redCorner);
-    bmp("bmp 4 bits", quarters, {4, false, false}, quarterProbes());
-    bmp("bmp 4 bits, run-length", quarters, {4, true, false}, quarterProbes());
-    bmp("bmp 8 bits", quarters, {8, false, false}, quarterProbes());
-    bmp("bmp 8 bits, run-length", quarters, {8, true, false}, quarterProbes());
-    bmp("bmp 8 bits, top-down", quarters, {8, false, true}, quarterProbes());
-    bmp("bmp 16 bits", quarters, {16, false, false}, quarterProbes());
-    bmp("bmp 24 bits", quarters, {24, false, false}, quarterProbes());
-    bmp("bmp 24 bits, top-down", quarters, {24, false, true}, quarterProbes());
-    bmp("bmp 32 bits", quarters, {32, false, false}, quarterProbes());
-    bmp("bmp 1 bit, odd width", corner(QSize(13, 7)), {1, false, false}, redCorner);
+    bmp("bmp 1 bit", corner(Quarter), {.bits = 1}, redCorner);
+    bmp("bmp 4 bits", quarters, {.bits = 4}, quarterProbes());
+    bmp("bmp 4 bits, run-length", quarters, {.bits = 4, .runLength = true}, quarterProbes());
+    bmp("bmp 8 bits", quarters, {.bits = 8}, quarterProbes());
+    bmp("bmp 8 bits, run-length", quarters, {.bits = 8, .runLength = true}, quarterProbes());
+    bmp("bmp 8 bits, top-down", quarters, {.bits = 8, .topDown = true}, quarterProbes());
+    bmp("bmp 16 bits", quarters, {.bits = 16}, quarterProbes());
+    bmp("bmp 24 bits", quarters, {.bits = 24}, quarterProbes());
+    bmp("bmp 24 bits, top-down", quarters, {.bits = 24, .topDown = true}, quarterProbes());
+    bmp("bmp 32 bits", quarters, {.bits = 32}, quarterProbes());
+    bmp("bmp 1 bit, odd width", corner(QSize(13, 7)), {.bits = 1}, redCorner);
+    bmp("bmp 8 bits, OS/2 header, palette of 4", quarters, {.bits = 8, .headerSize = 12, .paletteEntries = 4}, quarterProbes());
+    bmp("bmp 4 bits, OS/2 header, palette of 4", quarters, {.bits = 4, .headerSize = 12, .paletteEntries = 4}, quarterProbes());
+    bmp("bmp 8 bits, 16-byte OS/2 header", quarters, {.bits = 8, .headerSize = 16}, quarterProbes());
+    bmp("bmp 8 bits, 16-byte OS/2 header, palette of 4", quarters, {.bits = 8, .headerSize = 16, .paletteEntries = 4}, quarterProbes());
+    const std::array<quint32, 4> xrgb = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    const std::array<quint32, 4> argb = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    bmp("bmp 32 bits, bit fields 11-11-10", quarters, {.bits = 32, .masks = {0xFFE00000, 0x001FFC00, 0x000003FF, 0}}, quarterProbes());
+    bmp("bmp 32 bits, bit fields 10-10-10-2", quarters, {.bits = 32, .headerSize = 56, .masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}},
+        quarterProbes());
+    bmp("bmp 32 bits, bit fields in a 52-byte header", quarters, {.bits = 32, .headerSize = 52, .masks = xrgb}, quarterProbes());
+    bmp("bmp 32 bits, bit fields in a 56-byte header", quarters, {.bits = 32, .headerSize = 56, .masks = argb}, quarterProbes());
+    bmp("bmp 32 bits, bit fields in a 124-byte header", quarters, {.bits = 32, .headerSize = 124, .masks = argb}, quarterProbes());
+    bmp("bmp 16 bits, bit fields 5-6-5", quarters, {.bits = 16, .masks = {0xF800, 0x07E0, 0x001F, 0}}, quarterProbes());
+    bmp("bmp 16 bits, bit fields 2-3-1", quarters, {.bits = 16, .masks = {0x0030, 0x000E, 0x0001, 0}}, quarterProbes());
+    {
+        QImage clearWhite = quarters.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < clearWhite.height(); ++y)
+            for (int x = 0; x < clearWhite.width(); ++x)
+                if (clearWhite.pixel(x, y) == 0xFFFFFFFF)
+                    clearWhite.setPixel(x, y, qRgba(255, 255, 255, 0));
+        bmp("bmp 32 bits, alpha bit field", clearWhite, {.bits = 32, .headerSize = 56, .masks = argb},
+            quarterProbes(Qt::red, Qt::green, Qt::blue, QColor(0, 0, 0, 0)));
+        bmp("bmp 16 bits, alpha bit field 4-4-4-4", clearWhite, {.bits = 16, .headerSize = 108, .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}},
+            quarterProbes(Qt::red, Qt::green, Qt::blue, QColor(0, 0, 0, 0)));
+        // Alpha that is zero throughout means none: the picture is opaque.
+        QImage allClear = quarters.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < allClear.height(); ++y)
+            for (int x = 0; x < allClear.width(); ++x)
+                allClear.setPixel(x, y, allClear.pixel(x, y) & 0x00FFFFFF);
+        bmp("bmp 32 bits, alpha bit field zero throughout", allClear, {.bits = 32, .headerSize = 124, .masks = argb}, quarterProbes());
+    }
 
     auto gif = [&](const char* row, GifOptions o, const Probes& probes) {
         QTest::newRow(row) << write(".gif", gifBytes(quarters, o)) << Quarter << shown << probes << 0;
@@ -384,6 +418,49 @@ void tst_Picture::metafileText()
     QCOMPARE(blueElsewhere, 0);
 }
 
+void tst_Picture::runLengthSkips_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QByteArray>("codes");
+    QTest::addColumn<QStringList>("drawn");  // rows from the top: '#' drawn green, '.' passed over
+
+    // 8 x 4, bottom row first: a run then a delta, a run then the end of a line, a literal
+    // then the end of the bitmap.
+    const QStringList drawn = {"###.....", "##......", "......##", "####...."};
+    QTest::newRow("rle8") << 8 << QByteArray::fromHex("0401" "00020201" "0201" "0000" "0201" "0000" "0003010101" "00" "0001") << drawn;
+    QTest::newRow("rle4") << 4 << QByteArray::fromHex("0411" "00020201" "0211" "0000" "0211" "0000" "00031110" "0001") << drawn;
+    // Deltas that run past the right edge and the top end the drawing there.
+    QTest::newRow("rle8, deltas past the edges") << 8 << QByteArray::fromHex("0201" "0002ff00" "0201" "000200ff")
+                                                 << QStringList {"........", "........", "........", "##......"};
+    // Runs longer than the row are cut at its end, and the data may stop once every row is done.
+    QTest::newRow("rle8, runs past the row's end") << 8 << QByteArray::fromHex("0901" "0000" "0000" "0000" "0a01")
+                                                   << QStringList {"########", "........", "........", "########"};
+}
+
+// Pixels that the codes skip are black, never whatever memory held before: the test fills
+// fresh memory with a pattern that is not black.
+void tst_Picture::runLengthSkips()
+{
+    QFETCH(int, bits);
+    QFETCH(QByteArray, codes);
+    QFETCH(QStringList, drawn);
+    mallopt(M_PERTURB, 0x5A);
+    // Index 0 is red, so that "black" cannot come from the palette's first entry.
+    QImage palette(8, 4, QImage::Format_RGB32);
+    palette.fill(Qt::green);
+    palette.setPixel(0, 0, qRgb(255, 0, 0));
+    const Picture picture = LoadPicture(write(".bmp", bmpBytes(palette, {.bits = bits, .codes = codes})));
+    const QImage image = picture.render(QSize(8, 4));
+    mallopt(M_PERTURB, 0);
+    QCOMPARE(image.size(), QSize(8, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const QColor expected = drawn[y][x] == QLatin1Char('#') ? QColor(Qt::green) : QColor(Qt::black);
+            QVERIFY2(image.pixelColor(x, y) == expected,
+                     qPrintable(QStringLiteral("at %1,%2: %3").arg(x).arg(y).arg(image.pixelColor(x, y).name())));
+        }
+}
+
 void tst_Picture::rejectsBadFiles_data()
 {
     QTest::addColumn<QString>("path");
@@ -415,7 +492,7 @@ void tst_Picture::rejectsBadFiles_data()
     const QByteArray jpeg = jpegBytes(PictureFolder::quarters(QSize(320, 240)), {});
     const QByteArray progressive = jpegBytes(PictureFolder::quarters(QSize(320, 240)), {true, false, 90, 0});
     const QByteArray bmp = bmpBytes(quarters, {});
-    const QByteArray rle = bmpBytes(quarters, {8, true, false});
+    const QByteArray rle = bmpBytes(quarters, {.bits = 8, .runLength = true});
     const QByteArray gif = gifBytes(quarters, {});
     const QByteArray wmf = quartersMetafile(true);
     for (double cut : {0.05, 0.2, 0.6, 0.99}) {

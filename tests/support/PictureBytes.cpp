@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <bit>
+
 namespace Glimmerwick::Testing {
 
 namespace {
@@ -50,13 +52,24 @@ QByteArray rleRow(const QVector<int>& indices, bool four)
 
 QByteArray bmpBytes(const QImage& source, const BmpOptions& o)
 {
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width(), h = image.height();
     const int colours = o.bits <= 8 ? 1 << o.bits : 0;
-    const QVector<QRgb> palette = colours ? paletteOf(image, colours) : QVector<QRgb>();
+    QVector<QRgb> palette = colours ? paletteOf(image, colours) : QVector<QRgb>();
+    if (o.paletteEntries)
+        palette.resize(o.paletteEntries);
+    const bool bitFields = o.masks[0] || o.masks[1] || o.masks[2];
+    // A channel of 0..255 spread over a mask, rounded.
+    auto field = [](int value, quint32 mask) {
+        if (!mask)
+            return quint32(0);
+        const int shift = std::countr_zero(mask);
+        const quint32 top = mask >> shift;
+        return quint32((quint64(value) * top + 127) / 255) << shift;
+    };
     QByteArray pixels;
     const int stride = ((w * o.bits + 31) / 32) * 4;
-    for (int row = 0; row < h; ++row) {
+    for (int row = 0; row < h && o.codes.isEmpty(); ++row) {
         const int y = o.topDown ? row : h - 1 - row;
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         if (o.runLength) {
@@ -69,6 +82,14 @@ QByteArray bmpBytes(const QImage& source, const BmpOptions& o)
         QByteArray bytes(stride, '\0');
         for (int x = 0; x < w; ++x) {
             const QRgb c = line[x];
+            if (bitFields) {
+                const quint32 v = field(qRed(c), o.masks[0]) | field(qGreen(c), o.masks[1]) | field(qBlue(c), o.masks[2]) | field(qAlpha(c), o.masks[3]);
+                if (o.bits == 16)
+                    qToLittleEndian(quint16(v), bytes.data() + x * 2);
+                else
+                    qToLittleEndian(v, bytes.data() + x * 4);
+                continue;
+            }
             switch (o.bits) {
             case 1: case 4: case 8: {
                 const int index = int(palette.indexOf(c | 0xFF000000));
@@ -93,32 +114,52 @@ QByteArray bmpBytes(const QImage& source, const BmpOptions& o)
         }
         pixels += bytes;
     }
-    if (o.runLength)
+    if (!o.codes.isEmpty())
+        pixels = o.codes;
+    else if (o.runLength)
         pixels += QByteArray("\x00\x01", 2);  // end of bitmap
 
-    const quint32 offset = 14 + 40 + quint32(colours) * 4;
+    const bool os2 = o.headerSize == 12;
+    const quint32 compression = o.runLength || !o.codes.isEmpty() ? (o.bits == 8 ? 1 : 2) : bitFields ? 3 : 0;
+    QByteArray header;
+    put32(header, quint32(o.headerSize));
+    if (os2) {
+        put16(header, quint16(w));
+        put16(header, quint16(h));
+        put16(header, 1);
+        put16(header, quint16(o.bits));
+    } else {
+        put32(header, quint32(w));
+        put32(header, quint32(o.topDown ? -h : h));
+        put16(header, 1);
+        put16(header, quint16(o.bits));
+        put32(header, compression);
+        put32(header, quint32(pixels.size()));
+        put32(header, 2835);
+        put32(header, 2835);
+        put32(header, quint32(palette.size()));
+        put32(header, 0);
+        for (int i = 0; i < 4; ++i)
+            put32(header, o.masks[i]);
+        // The masks follow a 40-byte header; longer ones hold them.
+        const QByteArray masks = header.mid(40, o.headerSize == 40 && bitFields ? 12 : 0);
+        header.resize(qMin<qsizetype>(header.size(), o.headerSize));
+        header.append(QByteArray(o.headerSize - header.size(), '\0'));
+        header += masks;
+    }
+    for (QRgb c : palette) {
+        header.append(char(qBlue(c)));
+        header.append(char(qGreen(c)));
+        header.append(char(qRed(c)));
+        if (!os2)
+            header.append(char(0));
+    }
+    const quint32 offset = 14 + quint32(header.size());
     QByteArray out("BM");
     put32(out, offset + quint32(pixels.size()));
     put32(out, 0);
     put32(out, offset);
-    put32(out, 40);
-    put32(out, quint32(w));
-    put32(out, quint32(o.topDown ? -h : h));
-    put16(out, 1);
-    put16(out, quint16(o.bits));
-    put32(out, o.runLength ? (o.bits == 8 ? 1 : 2) : 0);
-    put32(out, quint32(pixels.size()));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, quint32(colours));
-    put32(out, 0);
-    for (QRgb c : palette) {
-        out.append(char(qBlue(c)));
-        out.append(char(qGreen(c)));
-        out.append(char(qRed(c)));
-        out.append(char(0));
-    }
-    return out + pixels;
+    return out + header + pixels;
 }
 
 namespace {
