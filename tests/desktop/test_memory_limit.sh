@@ -6,6 +6,8 @@
 # in a box and the program goes on.
 . "$(dirname "$0")/lib.sh"
 command -v vips >/dev/null || { echo "SKIP: vips is not installed"; exit 77; }
+# A sanitized build reserves terabytes of address space for its shadow memory.
+if ldd "$GLIMMERWICK" | grep -q -E 'lib(a|t)san'; then echo "SKIP: a sanitized build cannot run under an address-space limit"; exit 77; fi
 start_x
 
 PICS=$WORK/pictures
