@@ -1,5 +1,7 @@
 #include "platform/MetafilePicture.h"
 
+#include "platform/MetafileScanner.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
@@ -13,29 +15,8 @@ namespace Glimmerwick {
 
 namespace {
 
-constexpr quint32 PlaceableKey = 0x9AC6CDD7;
-constexpr int PlaceableHeaderSize = 22;
-constexpr int MetaHeaderSize = 18;
 // The largest size a metafile claims for itself, in pixels a side.
 constexpr int MaxSide = 16384;
-
-quint16 word(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
-
-quint32 dword(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-
-bool plainHeaderAt(const QByteArray& b, qsizetype at)
-{
-    if (b.size() < at + MetaHeaderSize)
-        return false;
-    const quint16 type = word(b, at), headerWords = word(b, at + 2), version = word(b, at + 4);
-    return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
-}
 
 QColor qcolour(const Wmf::Colour& c)
 {
@@ -125,6 +106,30 @@ QPolygonF polygon(const std::vector<Wmf::Point>& points)
     return p;
 }
 
+constexpr int MM_LOMETRIC = 2;
+constexpr int TA_TOP = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8;
+constexpr int MM_TWIPS = 6;
+
+// Turns the drawing upside down, for map modes whose y axis points up.
+void flipVertically(Wmf::Drawing& d)
+{
+    auto flip = [](Wmf::Point& p) { p.y = -p.y; };
+    flip(d.topLeft);
+    flip(d.bottomRight);
+    for (Wmf::Step& step : d.steps) {
+        if (step.op == Wmf::Op::Bitmap && !step.points.empty() && !step.points[0].empty()) {
+            step.points[0][0].y = -(step.points[0][0].y + step.size.y);
+            continue;
+        }
+        for (auto& shape : step.points)
+            for (Wmf::Point& p : shape)
+                flip(p);
+        // An arc runs the other way round once mirrored.
+        if ((step.op == Wmf::Op::Arc || step.op == Wmf::Op::Pie || step.op == Wmf::Op::Chord) && step.points.size() == 2 && step.points[1].size() == 2)
+            std::swap(step.points[1][0], step.points[1][1]);
+    }
+}
+
 // A device-independent bitmap from a record, read by Qt's BMP reader behind a file header.
 QImage decodeDib(const Wmf::Bitmap& bitmap)
 {
@@ -171,93 +176,69 @@ QImage decodeDib(const Wmf::Bitmap& bitmap)
 
 bool MetafilePicture::looksLikeMetafile(const QByteArray& head)
 {
-    if (head.size() >= 4 && dword(head, 0) == PlaceableKey)
-        return true;
-    return plainHeaderAt(head, 0);
+    return Wmf::looksLikeMetafile(head);
 }
 
-std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArray& original, QString& problem, bool& tooLarge)
+std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArray& original, Problem& problem)
 {
-    tooLarge = false;
-    problem = QStringLiteral("damaged");
-    const bool placeable = original.size() >= 4 && dword(original, 0) == PlaceableKey;
-    const qsizetype headerAt = placeable ? PlaceableHeaderSize : 0;
-    if (!plainHeaderAt(original, headerAt))
+    problem = Problem::Damaged;
+    const Wmf::Scan scan = Wmf::scanMetafile(original);
+    if (scan.result == Wmf::Scan::Result::TooComplex)
+        problem = Problem::TooComplex;
+    if (scan.result != Wmf::Scan::Result::Fine)
         return nullptr;
-    if (placeable) {
-        const qint16 left = qint16(word(original, 6)), top = qint16(word(original, 8));
-        const qint16 right = qint16(word(original, 10)), bottom = qint16(word(original, 12));
-        if (word(original, 14) == 0 || left == right || top == bottom)
-            return nullptr;
-    }
-
-    // Walk the records ourselves first: each must lie inside the file, and the last must be
-    // the end record. The header's own counts are then set from what was found, so libwmf
-    // never sizes anything by a claim the file does not bear out.
-    QByteArray bytes = original;
-    qsizetype at = headerAt + MetaHeaderSize;
-    quint32 largest = 3;
-    bool ended = false;
-    while (at + 6 <= bytes.size()) {
-        const quint32 words = dword(bytes, at);
-        const quint16 function = word(bytes, at + 4);
-        if (words < 3 || quint64(words) * 2 > quint64(bytes.size() - at))
-            return nullptr;
-        largest = qMax(largest, words);
-        at += qsizetype(words) * 2;
-        if (function == 0) {
-            ended = true;
-            break;
-        }
-    }
-    if (!ended)
-        return nullptr;
-    bytes.truncate(at);
-    qToLittleEndian<quint32>(quint32((at - headerAt) / 2), bytes.data() + headerAt + 6);
-    qToLittleEndian<quint32>(largest, bytes.data() + headerAt + 12);
 
     std::shared_ptr<MetafilePicture> picture(new MetafilePicture);
     Wmf::Drawing& d = picture->m_drawing;
     std::string error;
-    const std::vector<std::uint8_t> data(bytes.cbegin(), bytes.cend());
-    if (!Wmf::play(data, d, error))
+    const std::vector<std::uint8_t> data(scan.playable.cbegin(), scan.playable.cend());
+    if (!Wmf::play(data, scan.characterHeight, d, error))
         return nullptr;
+    if (d.tooComplex) {
+        problem = Problem::TooComplex;
+        return nullptr;
+    }
 
+    // The metric map modes count upwards; libwmf leaves them upside down.
+    const bool metric = d.mapMode >= MM_LOMETRIC && d.mapMode <= MM_TWIPS;
+    if (metric)
+        flipVertically(d);
+    const QRectF extent = qrect(d.topLeft, d.bottomRight);
     double width = 0, height = 0;
     if (d.placeable) {
-        // libwmf maps a placeable file's units to points (1/72 inch) from the window origin.
-        const double scale = 72.0 / d.unitsPerInch;
-        double x1 = (d.frameLeft - d.windowX) * scale, x2 = (d.frameRight - d.windowX) * scale;
-        double y1 = (d.frameTop - d.windowY) * scale, y2 = (d.frameBottom - d.windowY) * scale;
-        if (d.windowFlipsX) {
-            x1 = -x1;
-            x2 = -x2;
-        }
-        if (d.windowFlipsY) {
-            y1 = -y1;
-            y2 = -y2;
-        }
-        picture->m_frame = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-        width = std::abs(d.frameRight - d.frameLeft) * 96.0 / d.unitsPerInch;
-        height = std::abs(d.frameBottom - d.frameTop) * 96.0 / d.unitsPerInch;
+        // The header's frame is what the player maps its viewport to (see the scanner): in
+        // the header's own units from the frame's corner, or in points under a metric mode.
+        const QSizeF frame(scan.frame.size());
+        const double scale = metric ? 72.0 / scan.unitsPerInch : 1.0;
+        const bool mapped = scan.frame.width() <= 32767 && scan.frame.height() <= 32767;
+        picture->m_frame = mapped ? QRectF(QPointF(0, 0), frame * scale) : extent;
+        // A file that draws nowhere near its frame is shown by what it draws.
+        if (!extent.isEmpty() && !picture->m_frame.intersects(extent))
+            picture->m_frame = extent;
+        width = frame.width() * 96.0 / scan.unitsPerInch;
+        height = frame.height() * 96.0 / scan.unitsPerInch;
     } else {
-        picture->m_frame = qrect(d.topLeft, d.bottomRight);
-        width = picture->m_frame.width();
-        height = picture->m_frame.height();
+        // A plain file does not say its units: small drawings are taken to be in points and
+        // large ones in twips, as other players take them; metric modes are in points.
+        picture->m_frame = extent;
+        const bool points = metric || extent.width() * extent.height() < 1024.0 * 1024.0;
+        width = extent.width() * 96.0 / (points ? 72 : 1440);
+        height = extent.height() * 96.0 / (points ? 72 : 1440);
     }
     if (!(picture->m_frame.width() > 0) || !(picture->m_frame.height() > 0) || !std::isfinite(width) || !std::isfinite(height))
         return nullptr;
     if (width > MaxSide || height > MaxSide) {
-        tooLarge = true;
-        problem = QStringLiteral("too large");
+        problem = Problem::TooLarge;
         return nullptr;
     }
-    picture->m_size = QSize(qMax(1, qRound(width)), qMax(1, qRound(height)));
+    // Part of a pixel counts as a pixel, as other players count it.
+    picture->m_size = QSize(qMax(1, int(std::ceil(width - 1e-6))), qMax(1, int(std::ceil(height - 1e-6))));
     picture->m_bitmaps.reserve(d.bitmaps.size());
     for (const Wmf::Bitmap& bitmap : d.bitmaps)
         picture->m_bitmaps.push_back(decodeDib(bitmap));
     d.bitmaps.clear();
     d.bitmaps.shrink_to_fit();
+    problem = Problem::None;
     return picture;
 }
 
@@ -341,18 +322,21 @@ QImage MetafilePicture::render(const QSize& size) const
             font.setUnderline(step.underline);
             font.setStrikeOut(step.strikeOut);
             const QString text = QString::fromLatin1(step.text.data(), qsizetype(step.text.size()));
+            const QFontMetricsF metrics(font);
+            // A positive height is the cell's, ascent and descent together.
+            const double em = step.characterHeight ? step.fontHeight : step.fontHeight * 100 / qMax(metrics.height(), 1.0);
+            const double advance = metrics.horizontalAdvance(text);
+            const double x = step.horizontalAlign == TA_CENTER ? -advance / 2 : step.horizontalAlign == TA_RIGHT ? -advance : 0;
+            const double y = step.verticalAlign == TA_TOP ? metrics.ascent() : step.verticalAlign == TA_BOTTOM ? -metrics.descent() : 0;
             painter.save();
             painter.translate(qpoint(first[0]));
             painter.rotate(-step.escapement / 10.0);
-            const double k = step.fontHeight / 100.0;
-            painter.scale(k, k);
+            painter.scale(em / 100, em / 100);
             painter.setFont(font);
-            if (step.opaque) {
-                const QFontMetricsF metrics(font);
-                painter.fillRect(QRectF(0, -metrics.ascent(), metrics.horizontalAdvance(text), metrics.height()), qcolour(step.background));
-            }
+            if (step.opaque)
+                painter.fillRect(QRectF(x, y - metrics.ascent(), advance, metrics.height()), qcolour(step.background));
             painter.setPen(qcolour(step.colour));
-            painter.drawText(QPointF(0, 0), text);
+            painter.drawText(QPointF(x, y), text);
             painter.restore();
             break;
         }

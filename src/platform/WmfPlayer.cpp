@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -67,6 +68,9 @@ void* budgetRealloc(void* context, void* memory, std::size_t size)
 struct Recorder {
     Drawing* drawing = nullptr;
     bool full = false;
+    const std::vector<bool>* characterHeight = nullptr;
+    std::size_t fonts = 0;  // fonts created so far in this pass
+    long long bitmapPixels = 0;
 };
 
 Recorder& recorder(wmfAPI* api)
@@ -94,12 +98,9 @@ Step* addStep(wmfAPI* api, wmfDC* dc, Op op)
         r.full = true;
         return nullptr;
     }
-    if (dc && !r.drawing->windowSeen) {
-        r.drawing->windowSeen = true;
-        r.drawing->windowX = dc->Window.Ox;
-        r.drawing->windowY = dc->Window.Oy;
-        r.drawing->windowFlipsX = dc->Window.width < 0;
-        r.drawing->windowFlipsY = dc->Window.height < 0;
+    if (dc && !r.drawing->drawn) {
+        r.drawing->drawn = true;
+        r.drawing->mapMode = dc->map_mode;
     }
     Step& step = r.drawing->steps.emplace_back();
     step.op = op;
@@ -259,8 +260,11 @@ void bmpRead(wmfAPI* api, wmfBMP_Read_t* b)
     }
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || width * height > MaxBitmapPixels)
         return;
-    if (r.drawing->bitmaps.size() >= 4096)
+    if (r.drawing->bitmaps.size() >= 4096 || r.bitmapPixels + width * height > MaxBitmapPixelsInAll) {
+        r.drawing->tooComplex = true;
         return;
+    }
+    r.bitmapPixels += width * height;
     Bitmap& bitmap = r.drawing->bitmaps.emplace_back();
     bitmap.dib.assign(b->buffer, b->buffer + b->length);
     bitmap.width = int(width);
@@ -275,6 +279,8 @@ void bmpFree(wmfAPI*, wmfBMP* bmp)
     bmp->data = nullptr;
 }
 
+float stringWidth(wmfAPI*, wmfFont*, char* text);
+
 void drawText(wmfAPI* api, wmfDrawText_t* t)
 {
     if (!t->str || !t->dc)
@@ -282,12 +288,12 @@ void drawText(wmfAPI* api, wmfDrawText_t* t)
     Step* s = addStep(api, t->dc, Op::Text);
     if (!s)
         return;
-    s->points = {{point(t->pt), point(t->TL), point(t->BR)}};
     s->text = t->str;
     s->colour = colour(t->dc->textcolor);
     s->fontHeight = t->font_height;
     s->fontRatio = t->font_ratio;
-    if (const wmfFont* font = t->dc->font) {
+    const wmfFont* font = t->dc->font;
+    if (font) {
         if (font->lfFaceName)
             s->face = font->lfFaceName;
         s->weight = font->lfWeight;
@@ -295,7 +301,36 @@ void drawText(wmfAPI* api, wmfDrawText_t* t)
         s->underline = font->lfUnderline;
         s->strikeOut = font->lfStrikeOut;
         s->escapement = font->lfEscapement;
+        const std::intptr_t index = reinterpret_cast<std::intptr_t>(font->user_data) - 1;
+        const std::vector<bool>* heights = recorder(api).characterHeight;
+        s->characterHeight = heights && index >= 0 && std::size_t(index) < heights->size() && (*heights)[std::size_t(index)];
     }
+    // libwmf moves the point by its own guess at the font's ascent and the text's width;
+    // that is undone here, and the renderer aligns the text by the real font's measures.
+    const double theta = -double(s->escapement) / 10 * M_PI / 180;
+    const double c = std::cos(theta), sn = std::sin(theta), h = t->font_height;
+    const int align = t->dc->textalign;
+    double x = t->pt.x, y = t->pt.y;
+    if ((align & TA_BASELINE) == TA_BASELINE) {
+        s->verticalAlign = TA_BASELINE;
+    } else if (align & TA_BOTTOM) {
+        s->verticalAlign = TA_BOTTOM;
+        x -= h / 3 * sn;
+        y += h / 3 * c;
+    } else {
+        s->verticalAlign = TA_TOP;
+        x += h * sn;
+        y -= h * c;
+    }
+    // A single character is placed by its own cell, which libwmf already knows.
+    if (std::strlen(t->str) > 1 && (align & TA_CENTER)) {
+        const double width = stringWidth(api, nullptr, t->str) * h * t->font_ratio;
+        const double back = (align & TA_CENTER) == TA_CENTER ? width / 2 : width;
+        x += back * c;
+        y += back * sn;
+        s->horizontalAlign = (align & TA_CENTER) == TA_CENTER ? TA_CENTER : TA_RIGHT;
+    }
+    s->points = {{Point{float(x), float(y)}}};
 }
 
 void rects(wmfAPI* api, wmfPolyRectangle_t* p, Op op)
@@ -319,9 +354,11 @@ void regionFrame(wmfAPI* api, wmfPolyRectangle_t* p) { rects(api, p, Op::FrameRe
 void regionPaint(wmfAPI* api, wmfPolyRectangle_t* p) { rects(api, p, Op::FillRects); }
 void regionClip(wmfAPI* api, wmfPolyRectangle_t* p) { rects(api, p, Op::ClipRects); }
 
-void fontMap(wmfAPI*, wmfFont* font)
+// Numbers each font as it is created, so that a text step finds its font's height sign.
+void fontMap(wmfAPI* api, wmfFont* font)
 {
-    font->user_data = nullptr;
+    Recorder& r = recorder(api);
+    font->user_data = reinterpret_cast<void*>(std::intptr_t(++r.fonts));
 }
 
 // Width of the text at a size of one point, for libwmf's placing of aligned text.
@@ -379,10 +416,11 @@ struct ApiDeleter {
 
 } // namespace
 
-bool play(const std::vector<std::uint8_t>& bytes, Drawing& drawing, std::string& error)
+bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& characterHeight, Drawing& drawing, std::string& error)
 {
     Allocator allocator;
     Recorder rec;
+    rec.characterHeight = &characterHeight;
     wmfAPI_Options options{};
     options.context = &allocator;
     options.malloc = budgetMalloc;
@@ -418,15 +456,8 @@ bool play(const std::vector<std::uint8_t>& bytes, Drawing& drawing, std::string&
     drawing.placeable = api->File->placeable;
     drawing.topLeft = Point{box.TL.x, box.TL.y};
     drawing.bottomRight = Point{box.BR.x, box.BR.y};
-    if (drawing.placeable) {
-        const wmfPlaceableMetaHeader* header = api->File->pmh;
-        drawing.frameLeft = header->Left;
-        drawing.frameTop = header->Top;
-        drawing.frameRight = header->Right;
-        drawing.frameBottom = header->Bottom;
-        drawing.unitsPerInch = header->Inch;
-    }
     rec.drawing = &drawing;
+    rec.fonts = 0;
     const wmf_error_t played = wmf_play(api.get(), 0, &box);
     rec.drawing = nullptr;
     wmf_mem_close(api.get());

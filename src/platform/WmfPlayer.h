@@ -66,6 +66,10 @@ struct Step {
     int weight = 400;
     bool italic = false, underline = false, strikeOut = false;
     int escapement = 0;     // tenths of a degree, anticlockwise
+    // Text: `points[0][0]` is the reference point the alignment is taken from.
+    bool characterHeight = false;  // the font's height is that of the characters, not the cell
+    int verticalAlign = 0;  // TA_TOP, TA_BOTTOM or TA_BASELINE
+    int horizontalAlign = 0;  // TA_LEFT, TA_CENTER or TA_RIGHT
     int bitmap = -1;        // index into Drawing::bitmaps
     Point size;             // bitmap: width and height in device units
     int cropX = 0, cropY = 0, cropW = 0, cropH = 0;
@@ -83,23 +87,24 @@ struct Drawing {
     // of what is drawn for a plain metafile.
     Point topLeft, bottomRight;
     bool placeable = false;
-    // The frame's size in metafile units and the units per inch (placeable files).
-    int frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0, unitsPerInch = 0;
-    // The logical window in force at the first drawing step, by which libwmf maps the
-    // placeable frame to device units.
-    bool windowSeen = false;
-    int windowX = 0, windowY = 0;
-    bool windowFlipsX = false, windowFlipsY = false;
+    // The map mode in force at the first drawing step (MM_TEXT when nothing is drawn).
+    bool drawn = false;
+    int mapMode = 1;
+    // Past the budget for embedded bitmaps.
+    bool tooComplex = false;
     std::vector<Step> steps;
     std::vector<Bitmap> bitmaps;
 };
 
-// Largest embedded bitmap that is kept, in pixels.
+// Largest embedded bitmap that is kept, and all of them together, in pixels.
 constexpr long long MaxBitmapPixels = 16LL * 1024 * 1024;
+constexpr long long MaxBitmapPixelsInAll = 48LL * 1024 * 1024;
 // Most drawing steps kept from one metafile.
 constexpr std::size_t MaxSteps = 200000;
 
 // Plays `bytes`; returns false with `error` set when libwmf rejects the metafile.
-bool play(const std::vector<std::uint8_t>& bytes, Drawing& drawing, std::string& error);
+// `characterHeight` holds, for each font in the order the records create them, whether its
+// height is that of the characters.
+bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& characterHeight, Drawing& drawing, std::string& error);
 
 } // namespace Glimmerwick::Wmf
