@@ -10,6 +10,10 @@
 #include <QPainterPath>
 #include <QtEndian>
 #include <QtMath>
+#include <QTransform>
+
+#include <map>
+#include <tuple>
 
 namespace Glimmerwick {
 
@@ -17,6 +21,9 @@ namespace {
 
 // The largest size a metafile claims for itself, in pixels a side.
 constexpr int MaxSide = 16384;
+// The most a drawing may cover, counted in areas of its frame: at whatever size it is shown,
+// drawing it touches at most this many times the pixels shown. Real drawings cover a few.
+constexpr double MaxInk = 250;
 
 QColor qcolour(const Wmf::Colour& c)
 {
@@ -130,6 +137,143 @@ void flipVertically(Wmf::Drawing& d)
     }
 }
 
+// Strokes a long outline in short runs: the stroker's work on one path grows with the square
+// of the crossings in it, which a hostile zigzag makes endless.
+void strokeInRuns(QPainter& painter, const QPolygonF& line, bool closed)
+{
+    constexpr qsizetype Run = 64;
+    if (painter.pen().style() == Qt::NoPen || line.size() < 2)
+        return;
+    if (line.size() <= Run) {
+        if (closed)
+            painter.drawPolygon(line);
+        else
+            painter.drawPolyline(line);
+        return;
+    }
+    const QBrush brush = painter.brush();
+    painter.setBrush(Qt::NoBrush);
+    for (qsizetype from = 0; from + 1 < line.size(); from += Run - 1)
+        painter.drawPolyline(line.constData() + from, int(qMin(Run, line.size() - from)));
+    if (closed)
+        painter.drawLine(line.last(), line.first());
+    painter.setBrush(brush);
+}
+
+// Fills a shape, then strokes its outlines in runs.
+void fillThenStroke(QPainter& painter, const QPainterPath& shape, const std::vector<QPolygonF>& outlines)
+{
+    const QPen pen = painter.pen();
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(shape);
+    painter.setPen(pen);
+    for (const QPolygonF& outline : outlines)
+        strokeInRuns(painter, outline, true);
+}
+
+// What drawing the steps costs, in frame areas of pixels touched: strokes by their length and
+// width, fills and texts by their extent. Thin pens count as a thousandth of the frame; an
+// antialiased stroke costs about four times a fill of the same area.
+double inkCost(const Wmf::Drawing& d, const QRectF& frame)
+{
+    constexpr double StrokeWeight = 4;
+    const double area = frame.width() * frame.height();
+    const double thin = std::hypot(frame.width(), frame.height()) / 1000;
+    double cost = 0;
+    for (const Wmf::Step& step : d.steps) {
+        const bool stroked = (step.pen.style & 0x0F) != 5;
+        const bool filled = step.brush.style != 1;
+        const double width = qMax(step.pen.width, thin);
+        QRectF box;
+        double length = 0;
+        for (const auto& shape : step.points) {
+            for (size_t i = 0; i < shape.size(); ++i) {
+                box |= QRectF(qpoint(shape[i]), QSizeF(1e-9, 1e-9));
+                if (i > 0)
+                    length += std::hypot(shape[i].x - shape[i - 1].x, shape[i].y - shape[i - 1].y);
+            }
+        }
+        box = box.intersected(frame);
+        switch (step.op) {
+        case Wmf::Op::ClipRects:
+        case Wmf::Op::Bitmap:  // bounded by the bitmap budget
+            break;
+        case Wmf::Op::Line:
+        case Wmf::Op::PolyLine:
+            cost += stroked ? StrokeWeight * length * width : 0;
+            break;
+        case Wmf::Op::Text:
+            cost += double(step.text.size()) * step.fontHeight * step.fontHeight;
+            break;
+        default:
+            cost += (filled ? box.width() * box.height() : 0) + (stroked ? StrokeWeight * (length + box.width() + box.height()) * width : 0);
+            break;
+        }
+    }
+    return area > 0 ? cost / area : 0;
+}
+
+
+QFont textFont(const Wmf::TextFont& f)
+{
+    QFont font(QString::fromStdString(f.face));
+    font.setPixelSize(100);
+    font.setWeight(QFont::Weight(f.weight > 0 && f.weight <= 1000 ? f.weight : 400));
+    font.setItalic(f.italic);
+    return font;
+}
+
+// Measures texts by the fonts they will be drawn in, keeping each font's measures.
+class TextMeasurer {
+public:
+    double operator()(const Wmf::TextFont& f, const std::string& text)
+    {
+        const auto key = std::make_tuple(f.face, f.weight, f.italic);
+        auto found = m_metrics->find(key);
+        if (found == m_metrics->end())
+            found = m_metrics->emplace(key, QFontMetricsF(textFont(f))).first;
+        const QFontMetricsF& metrics = found->second;
+        const double height = f.characterHeight ? 100 : qMax(metrics.height(), 1.0);
+        return metrics.horizontalAdvance(QString::fromLatin1(text.data(), qsizetype(text.size()))) / height;
+    }
+
+private:
+    std::shared_ptr<std::map<std::tuple<std::string, int, bool>, QFontMetricsF>> m_metrics =
+        std::make_shared<std::map<std::tuple<std::string, int, bool>, QFontMetricsF>>();
+};
+
+// A text step in its font at a size of 100 pixels, placed by `transform`: the font's height
+// is the cell's (ascent and descent together) when positive in the file, else the characters'.
+struct TextLayout {
+    explicit TextLayout(const Wmf::Step& step)
+        : font(textFont(Wmf::TextFont{step.face, step.weight, step.italic, step.characterHeight}))
+    {
+        valid = !step.text.empty() && step.fontHeight > 0 && step.fontHeight <= 1e6 && !step.points.empty() && !step.points[0].empty();
+        if (!valid)
+            return;
+        font.setUnderline(step.underline);
+        font.setStrikeOut(step.strikeOut);
+        text = QString::fromLatin1(step.text.data(), qsizetype(step.text.size()));
+        const QFontMetricsF metrics(font);
+        const double em = step.characterHeight ? step.fontHeight : step.fontHeight * 100 / qMax(metrics.height(), 1.0);
+        const double advance = metrics.horizontalAdvance(text);
+        const double x = step.horizontalAlign == TA_CENTER ? -advance / 2 : step.horizontalAlign == TA_RIGHT ? -advance : 0;
+        const double y = step.verticalAlign == TA_TOP ? metrics.ascent() : step.verticalAlign == TA_BOTTOM ? -metrics.descent() : 0;
+        baseline = QPointF(x, y);
+        box = QRectF(x, y - metrics.ascent(), advance, metrics.height());
+        transform.translate(step.points[0][0].x, step.points[0][0].y);
+        transform.rotate(-step.escapement / 10.0);
+        transform.scale(em / 100, em / 100);
+    }
+
+    bool valid = false;
+    QFont font;
+    QString text;
+    QPointF baseline;
+    QRectF box;
+    QTransform transform;
+};
+
 // A device-independent bitmap from a record, read by Qt's BMP reader behind a file header.
 QImage decodeDib(const Wmf::Bitmap& bitmap)
 {
@@ -192,7 +336,7 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArr
     Wmf::Drawing& d = picture->m_drawing;
     std::string error;
     const std::vector<std::uint8_t> data(scan.playable.cbegin(), scan.playable.cend());
-    if (!Wmf::play(data, scan.characterHeight, d, error))
+    if (!Wmf::play(data, scan.characterHeight, TextMeasurer(), d, error))
         return nullptr;
     if (d.tooComplex) {
         problem = Problem::TooComplex;
@@ -203,7 +347,15 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArr
     const bool metric = d.mapMode >= MM_LOMETRIC && d.mapMode <= MM_TWIPS;
     if (metric)
         flipVertically(d);
-    const QRectF extent = qrect(d.topLeft, d.bottomRight);
+    QRectF extent = qrect(d.topLeft, d.bottomRight);
+    // libwmf guesses where texts reach; their real boxes count too.
+    for (const Wmf::Step& step : d.steps) {
+        if (step.op != Wmf::Op::Text)
+            continue;
+        const TextLayout layout(step);
+        if (layout.valid)
+            extent |= layout.transform.mapRect(layout.box);
+    }
     double width = 0, height = 0;
     if (d.placeable) {
         // The header's frame is what the player maps its viewport to (see the scanner): in
@@ -229,6 +381,10 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArr
         return nullptr;
     if (width > MaxSide || height > MaxSide) {
         problem = Problem::TooLarge;
+        return nullptr;
+    }
+    if (inkCost(d, picture->m_frame) > MaxInk) {
+        problem = Problem::TooComplex;
         return nullptr;
     }
     // Part of a pixel counts as a pixel, as other players count it.
@@ -273,21 +429,21 @@ QImage MetafilePicture::render(const QSize& size) const
                 painter.drawLine(qpoint(first[0]), qpoint(first[1]));
             break;
         case Wmf::Op::PolyLine:
-            painter.drawPolyline(polygon(first));
+            strokeInRuns(painter, polygon(first), false);
             break;
         case Wmf::Op::Polygon:
-            painter.drawPolygon(polygon(first), rule);
-            break;
         case Wmf::Op::PolyPolygon: {
             QPainterPath path;
             path.setFillRule(rule);
+            std::vector<QPolygonF> outlines;
             for (const auto& points : step.points) {
                 if (!points.empty()) {
-                    path.addPolygon(polygon(points));
+                    outlines.push_back(polygon(points));
+                    path.addPolygon(outlines.back());
                     path.closeSubpath();
                 }
             }
-            painter.drawPath(path);
+            fillThenStroke(painter, path, outlines);
             break;
         }
         case Wmf::Op::Rectangle:
@@ -313,30 +469,16 @@ QImage MetafilePicture::render(const QSize& size) const
             }
             break;
         case Wmf::Op::Text: {
-            if (step.text.empty() || !(step.fontHeight > 0) || step.fontHeight > 1e6)
+            const TextLayout layout(step);
+            if (!layout.valid)
                 break;
-            QFont font(QString::fromStdString(step.face));
-            font.setPixelSize(100);
-            font.setWeight(QFont::Weight(step.weight > 0 && step.weight <= 1000 ? step.weight : 400));
-            font.setItalic(step.italic);
-            font.setUnderline(step.underline);
-            font.setStrikeOut(step.strikeOut);
-            const QString text = QString::fromLatin1(step.text.data(), qsizetype(step.text.size()));
-            const QFontMetricsF metrics(font);
-            // A positive height is the cell's, ascent and descent together.
-            const double em = step.characterHeight ? step.fontHeight : step.fontHeight * 100 / qMax(metrics.height(), 1.0);
-            const double advance = metrics.horizontalAdvance(text);
-            const double x = step.horizontalAlign == TA_CENTER ? -advance / 2 : step.horizontalAlign == TA_RIGHT ? -advance : 0;
-            const double y = step.verticalAlign == TA_TOP ? metrics.ascent() : step.verticalAlign == TA_BOTTOM ? -metrics.descent() : 0;
             painter.save();
-            painter.translate(qpoint(first[0]));
-            painter.rotate(-step.escapement / 10.0);
-            painter.scale(em / 100, em / 100);
-            painter.setFont(font);
+            painter.setTransform(layout.transform, true);
+            painter.setFont(layout.font);
             if (step.opaque)
-                painter.fillRect(QRectF(x, y - metrics.ascent(), advance, metrics.height()), qcolour(step.background));
+                painter.fillRect(layout.box, qcolour(step.background));
             painter.setPen(qcolour(step.colour));
-            painter.drawText(QPointF(x, y), text);
+            painter.drawText(layout.baseline, layout.text);
             painter.restore();
             break;
         }

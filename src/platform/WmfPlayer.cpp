@@ -69,6 +69,7 @@ struct Recorder {
     Drawing* drawing = nullptr;
     bool full = false;
     const std::vector<bool>* characterHeight = nullptr;
+    const MeasureText* measure = nullptr;
     std::size_t fonts = 0;  // fonts created so far in this pass
     long long bitmapPixels = 0;
 };
@@ -145,7 +146,12 @@ void drawArcLike(wmfAPI* api, wmfDrawArc_t* a, Op op)
 void drawPie(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Pie); }
 void drawChord(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Chord); }
 void drawArc(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Arc); }
-void drawEllipse(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Ellipse); }
+// libwmf leaves an ellipse's start and end unset.
+void drawEllipse(wmfAPI* api, wmfDrawArc_t* a)
+{
+    if (Step* s = addStep(api, a->dc, Op::Ellipse))
+        s->points = {{point(a->TL), point(a->BR)}};
+}
 
 void drawLine(wmfAPI* api, wmfDrawLine_t* l)
 {
@@ -279,7 +285,14 @@ void bmpFree(wmfAPI*, wmfBMP* bmp)
     bmp->data = nullptr;
 }
 
-float stringWidth(wmfAPI*, wmfFont*, char* text);
+float stringWidth(wmfAPI* api, wmfFont* font, char* text);
+
+bool characterHeight(wmfAPI* api, const wmfFont* font)
+{
+    const std::intptr_t index = reinterpret_cast<std::intptr_t>(font->user_data) - 1;
+    const std::vector<bool>* heights = recorder(api).characterHeight;
+    return heights && index >= 0 && std::size_t(index) < heights->size() && (*heights)[std::size_t(index)];
+}
 
 void drawText(wmfAPI* api, wmfDrawText_t* t)
 {
@@ -301,9 +314,7 @@ void drawText(wmfAPI* api, wmfDrawText_t* t)
         s->underline = font->lfUnderline;
         s->strikeOut = font->lfStrikeOut;
         s->escapement = font->lfEscapement;
-        const std::intptr_t index = reinterpret_cast<std::intptr_t>(font->user_data) - 1;
-        const std::vector<bool>* heights = recorder(api).characterHeight;
-        s->characterHeight = heights && index >= 0 && std::size_t(index) < heights->size() && (*heights)[std::size_t(index)];
+        s->characterHeight = characterHeight(api, font);
     }
     // libwmf moves the point by its own guess at the font's ascent and the text's width;
     // that is undone here, and the renderer aligns the text by the real font's measures.
@@ -324,7 +335,7 @@ void drawText(wmfAPI* api, wmfDrawText_t* t)
     }
     // A single character is placed by its own cell, which libwmf already knows.
     if (std::strlen(t->str) > 1 && (align & TA_CENTER)) {
-        const double width = stringWidth(api, nullptr, t->str) * h * t->font_ratio;
+        const double width = stringWidth(api, t->dc->font, t->str) * h * t->font_ratio;
         const double back = (align & TA_CENTER) == TA_CENTER ? width / 2 : width;
         x += back * c;
         y += back * sn;
@@ -361,10 +372,21 @@ void fontMap(wmfAPI* api, wmfFont* font)
     font->user_data = reinterpret_cast<void*>(std::intptr_t(++r.fonts));
 }
 
-// Width of the text at a size of one point, for libwmf's placing of aligned text.
-float stringWidth(wmfAPI*, wmfFont*, char* text)
+// Width of the text at a height of one, for libwmf's placing of aligned text and its extent.
+float stringWidth(wmfAPI* api, wmfFont* font, char* text)
 {
-    return text ? 0.55f * float(std::strlen(text)) : 0.0f;
+    if (!text)
+        return 0;
+    const Recorder& r = recorder(api);
+    if (!font || !r.measure || !*r.measure)
+        return 0.55f * float(std::strlen(text));
+    TextFont query;
+    if (font->lfFaceName)
+        query.face = font->lfFaceName;
+    query.weight = font->lfWeight;
+    query.italic = font->lfItalic;
+    query.characterHeight = characterHeight(api, font);
+    return float((*r.measure)(query, text));
 }
 
 void installDevice(wmfAPI* api)
@@ -416,11 +438,13 @@ struct ApiDeleter {
 
 } // namespace
 
-bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& characterHeight, Drawing& drawing, std::string& error)
+bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& characterHeight, const MeasureText& measure,
+          Drawing& drawing, std::string& error)
 {
     Allocator allocator;
     Recorder rec;
     rec.characterHeight = &characterHeight;
+    rec.measure = &measure;
     wmfAPI_Options options{};
     options.context = &allocator;
     options.malloc = budgetMalloc;

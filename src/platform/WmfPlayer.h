@@ -4,6 +4,7 @@
 // This header stays free of libwmf's own headers, whose macros clash with Qt's.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,9 +103,20 @@ constexpr long long MaxBitmapPixelsInAll = 48LL * 1024 * 1024;
 // Most drawing steps kept from one metafile.
 constexpr std::size_t MaxSteps = 200000;
 
+// The width of a text in a font, in units of the font's height: the characters' height when
+// `characterHeight`, else the cell's.
+struct TextFont {
+    std::string face;
+    int weight = 400;
+    bool italic = false;
+    bool characterHeight = false;
+};
+using MeasureText = std::function<double(const TextFont& font, const std::string& text)>;
+
 // Plays `bytes`; returns false with `error` set when libwmf rejects the metafile.
 // `characterHeight` holds, for each font in the order the records create them, whether its
 // height is that of the characters.
-bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& characterHeight, Drawing& drawing, std::string& error);
+bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& characterHeight, const MeasureText& measure,
+          Drawing& drawing, std::string& error);
 
 } // namespace Glimmerwick::Wmf
