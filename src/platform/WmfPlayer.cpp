@@ -126,6 +126,12 @@ Step* addStep(wmfAPI* api, wmfDC* dc, Op op)
 }
 
 void noop(wmfAPI*) {}
+
+// Play starts after libwmf has made its default font: the records' fonts count from here.
+void beginPlay(wmfAPI* api)
+{
+    recorder(api).fonts = 0;
+}
 void noFlood(wmfAPI*, wmfFlood_t*) {}
 void noUserData(wmfAPI*, wmfUserData_t*) {}
 
@@ -322,14 +328,9 @@ void drawText(wmfAPI* api, wmfDrawText_t* t)
     const double c = std::cos(theta), sn = std::sin(theta), h = t->font_height;
     const int align = t->dc->textalign;
     double x = t->pt.x, y = t->pt.y;
-    if ((align & TA_BASELINE) == TA_BASELINE) {
-        s->verticalAlign = TA_BASELINE;
-    } else if (align & TA_BOTTOM) {
-        s->verticalAlign = TA_BOTTOM;
-        x -= h / 3 * sn;
-        y += h / 3 * c;
-    } else {
-        s->verticalAlign = TA_TOP;
+    // libwmf's test for the baseline also takes in TA_BOTTOM, so only TA_TOP was moved.
+    s->verticalAlign = (align & TA_BASELINE) == TA_BASELINE ? TA_BASELINE : (align & TA_BOTTOM) ? TA_BOTTOM : TA_TOP;
+    if (s->verticalAlign == TA_TOP) {
         x += h * sn;
         y -= h * c;
     }
@@ -398,7 +399,7 @@ void installDevice(wmfAPI* api)
     std::memset(functions, 0, sizeof(*functions));
     functions->device_open = noop;
     functions->device_close = noop;
-    functions->device_begin = noop;
+    functions->device_begin = beginPlay;
     functions->device_end = noop;
     functions->flood_interior = noFlood;
     functions->flood_exterior = noFlood;
@@ -481,7 +482,6 @@ bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& chara
     drawing.topLeft = Point{box.TL.x, box.TL.y};
     drawing.bottomRight = Point{box.BR.x, box.BR.y};
     rec.drawing = &drawing;
-    rec.fonts = 0;
     const wmf_error_t played = wmf_play(api.get(), 0, &box);
     rec.drawing = nullptr;
     wmf_mem_close(api.get());
