@@ -117,6 +117,23 @@ constexpr int MM_LOMETRIC = 2;
 constexpr int TA_TOP = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8;
 constexpr int MM_TWIPS = 6;
 
+// Brings steps drawn under MM_ISOTROPIC to one scale on both axes, towards the viewport's
+// origin, as the mode asks.
+void makeIsotropic(Wmf::Drawing& d)
+{
+    for (Wmf::Step& step : d.steps) {
+        if (step.isotropicX == 1 && step.isotropicY == 1)
+            continue;
+        for (auto& shape : step.points)
+            for (Wmf::Point& p : shape)
+                p = Wmf::Point{p.x * step.isotropicX, p.y * step.isotropicY};
+        step.size = Wmf::Point{step.size.x * step.isotropicX, step.size.y * step.isotropicY};
+        step.corner = Wmf::Point{step.corner.x * step.isotropicX, step.corner.y * step.isotropicY};
+        step.pen.width *= std::min(step.isotropicX, step.isotropicY);
+        step.fontHeight *= step.isotropicY;
+    }
+}
+
 // Turns the drawing upside down, for map modes whose y axis points up.
 void flipVertically(Wmf::Drawing& d)
 {
@@ -343,6 +360,7 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArr
         return nullptr;
     }
 
+    makeIsotropic(d);
     // The metric map modes count upwards; libwmf leaves them upside down.
     const bool metric = d.mapMode >= MM_LOMETRIC && d.mapMode <= MM_TWIPS;
     if (metric)

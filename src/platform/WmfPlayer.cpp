@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -119,6 +120,13 @@ Step* addStep(wmfAPI* api, wmfDC* dc, Op op)
             step.brush.colour = colour(dc->brush->lbColor);
         }
         step.winding = dc->polyfillmode == WINDING;
+        if (dc->map_mode == 7 /* MM_ISOTROPIC */) {
+            const double x = std::abs(dc->pixel_width), y = std::abs(dc->pixel_height);
+            if (x > 0 && y > 0 && std::isfinite(x) && std::isfinite(y)) {
+                step.isotropicX = float(std::min(x, y) / x);
+                step.isotropicY = float(std::min(x, y) / y);
+            }
+        }
         step.background = colour(dc->bgcolor);
         step.opaque = dc->bgmode == OPAQUE;
     }

@@ -75,6 +75,9 @@ struct Step {
     Point size;             // bitmap: width and height in device units
     int cropX = 0, cropY = 0, cropW = 0, cropH = 0;
     float frameWidth = 0, frameHeight = 0;
+    // Under MM_ISOTROPIC: what brings each axis to the smaller of the two scales, which
+    // libwmf leaves apart.
+    float isotropicX = 1, isotropicY = 1;
 };
 
 struct Bitmap {

@@ -124,6 +124,17 @@ void tst_Metafile::drawsInItsFrame_data()
         QTest::newRow(m.name) << w.bytes() << QSize(96, 96) << quarterProbes();
     }
     {
+        // One scale on both axes: a window twice as wide as high fills the top half.
+        MetafileWriter w(frame, 1000);
+        setMapMode(w, Isotropic);
+        w.setWindow(QRect(0, 0, 2000, 1000));
+        w.select(w.nullPen());
+        w.select(w.solidBrush(Qt::red));
+        w.rectangle(QRect(0, 0, 2000, 1000));
+        QTest::newRow("MM_ISOTROPIC, a window of another shape") << w.bytes() << QSize(96, 96)
+                                                                << Probes{{{0.5, 0.25}, Qt::red}, {{0.5, 0.75}, Qt::white}};
+    }
+    {
         // The frame lies elsewhere than the window the file draws in, in other units.
         MetafileWriter w(QRect(10866, 9154, 1000, 1000), 1000);
         setMapMode(w, Anisotropic);
