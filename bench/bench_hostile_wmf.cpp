@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -129,6 +130,43 @@ QByteArray lineTos(int count)
     return metafile(r, 5);
 }
 
+// A thin pen along a long outline: many points, little ink, drawn.
+QByteArray thinOutline(int points)
+{
+    QByteArray r;
+    record(r, 0x02FA, {0, 1, 0, 0, 0});
+    record(r, 0x012D, {0});
+    std::vector<int> words{points};
+    for (int i = 0; i < points; ++i) {
+        words.push_back(500 + int(400 * std::cos(i * 0.001)));
+        words.push_back(500 + int(400 * std::sin(i * 0.001)));
+    }
+    record(r, 0x0325, words);
+    return metafile(r, quint32(3 + words.size()));
+}
+
+// One 24-bit bitmap of `side` x `side` pixels stretched over the frame.
+QByteArray bitmap(int side)
+{
+    QByteArray dib;
+    put32(dib, 40);
+    put32(dib, quint32(side));
+    put32(dib, quint32(side));
+    put16(dib, 1);
+    put16(dib, 24);
+    for (int i = 0; i < 6; ++i)
+        put32(dib, 0);
+    dib += QByteArray(qsizetype(side) * side * 3, '\x7F');
+    QByteArray r;
+    const quint32 words = quint32(3 + 11 + dib.size() / 2);
+    put32(r, words);
+    put16(r, 0x0F43);
+    for (int w : {0x0020, 0x00CC, 0, side, side, 0, 0, 1000, 1000, 0, 0})
+        put16(r, w);
+    r += dib;
+    return metafile(r, words);
+}
+
 struct Outcome {
     double seconds = 0;
     double peakMB = 0;
@@ -190,6 +228,8 @@ BENCHMARK_CAPTURE(run, savedc_100000, "savedc_100000", [] { return saveDCs(10000
 BENCHMARK_CAPTURE(run, savedc_500000, "savedc_500000", [] { return saveDCs(500000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(run, savedc_1000000, "savedc_1000000", [] { return saveDCs(1000000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(run, texts_1900_of_32000, "texts_1900_of_32000", [] { return texts(1900, 32000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(run, thin_outline_30000_points, "thin_outline_30000_points", [] { return thinOutline(30000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(run, bitmap_4096x4096, "bitmap_4096x4096", [] { return bitmap(4096); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(run, lineto_1000000, "lineto_1000000", [] { return lineTos(1000000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

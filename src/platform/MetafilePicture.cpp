@@ -291,21 +291,24 @@ struct TextLayout {
     QTransform transform;
 };
 
-// A device-independent bitmap from a record, read by Qt's BMP reader behind a file header.
-QImage decodeDib(const Wmf::Bitmap& bitmap)
+// A device-independent bitmap from a record, read by Qt's BMP reader behind a file header
+// written into the room left for it.
+QImage decodeDib(Wmf::Bitmap& bitmap)
 {
-    const std::vector<std::uint8_t>& dib = bitmap.dib;
-    if (dib.size() < 12 || dib.size() > 0x7FFFFFF0u)
+    std::vector<std::uint8_t>& file = bitmap.file;
+    constexpr std::size_t at = Wmf::BmpFileHeaderSize;
+    if (file.size() < at + 12 || file.size() > 0x7FFFFFF0u)
         return QImage();
-    const quint32 headerSize = qFromLittleEndian<quint32>(dib.data());
+    const std::uint8_t* dib = file.data() + at;
+    const quint32 headerSize = qFromLittleEndian<quint32>(dib);
     quint32 bits = 0, colours = 0, compression = 0, entry = 4;
     if (headerSize == 12) {
-        bits = qFromLittleEndian<quint16>(dib.data() + 10);
+        bits = qFromLittleEndian<quint16>(dib + 10);
         entry = 3;
-    } else if (headerSize >= 40 && dib.size() >= 40) {
-        bits = qFromLittleEndian<quint16>(dib.data() + 14);
-        compression = qFromLittleEndian<quint32>(dib.data() + 16);
-        colours = qFromLittleEndian<quint32>(dib.data() + 32);
+    } else if (headerSize >= 40 && file.size() >= at + 40) {
+        bits = qFromLittleEndian<quint16>(dib + 14);
+        compression = qFromLittleEndian<quint32>(dib + 16);
+        colours = qFromLittleEndian<quint32>(dib + 32);
     } else {
         return QImage();
     }
@@ -313,21 +316,17 @@ QImage decodeDib(const Wmf::Bitmap& bitmap)
         colours = bits <= 8 ? 1u << bits : 0;
     if (colours > 256)
         return QImage();
-    quint64 offset = 14 + quint64(headerSize) + quint64(colours) * entry;
+    quint64 offset = at + quint64(headerSize) + quint64(colours) * entry;
     if (headerSize == 40 && (compression == 3 || compression == 6))
         offset += compression == 3 ? 12 : 16;
-    QByteArray file;
-    file.reserve(qsizetype(14 + dib.size()));
-    file.append("BM");
-    char field[4];
-    qToLittleEndian<quint32>(quint32(14 + dib.size()), field);
-    file.append(field, 4);
-    qToLittleEndian<quint32>(0, field);
-    file.append(field, 4);
-    qToLittleEndian<quint32>(quint32(offset), field);
-    file.append(field, 4);
-    file.append(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size()));
-    QBuffer buffer(&file);
+    file[0] = 'B';
+    file[1] = 'M';
+    qToLittleEndian<quint32>(quint32(file.size()), file.data() + 2);
+    qToLittleEndian<quint32>(0, file.data() + 6);
+    qToLittleEndian<quint32>(quint32(offset), file.data() + 10);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
     return reader.read();
@@ -340,10 +339,11 @@ bool MetafilePicture::looksLikeMetafile(const QByteArray& head)
     return Wmf::looksLikeMetafile(head);
 }
 
-std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArray& original, Problem& problem)
+std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(QByteArray original, Problem& problem)
 {
     problem = Problem::Damaged;
-    const Wmf::Scan scan = Wmf::scanMetafile(original);
+    Wmf::Scan scan = Wmf::scanMetafile(original);
+    original = QByteArray();
     if (scan.result == Wmf::Scan::Result::TooComplex)
         problem = Problem::TooComplex;
     if (scan.result != Wmf::Scan::Result::Fine)
@@ -352,8 +352,10 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArr
     std::shared_ptr<MetafilePicture> picture(new MetafilePicture);
     Wmf::Drawing& d = picture->m_drawing;
     std::string error;
-    const std::vector<std::uint8_t> data(scan.playable.cbegin(), scan.playable.cend());
-    if (!Wmf::play(data, scan.characterHeight, TextMeasurer(), d, error))
+    const bool played = Wmf::play(reinterpret_cast<const std::uint8_t*>(scan.playable.constData()), std::size_t(scan.playable.size()),
+                                  scan.characterHeight, TextMeasurer(), d, error);
+    scan.playable = QByteArray();
+    if (!played)
         return nullptr;
     if (d.tooComplex) {
         problem = Problem::TooComplex;
@@ -408,8 +410,10 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArr
     // Part of a pixel counts as a pixel, as other players count it.
     picture->m_size = QSize(qMax(1, int(std::ceil(width - 1e-6))), qMax(1, int(std::ceil(height - 1e-6))));
     picture->m_bitmaps.reserve(d.bitmaps.size());
-    for (const Wmf::Bitmap& bitmap : d.bitmaps)
+    for (Wmf::Bitmap& bitmap : d.bitmaps) {
         picture->m_bitmaps.push_back(decodeDib(bitmap));
+        bitmap.file = std::vector<std::uint8_t>();
+    }
     d.bitmaps.clear();
     d.bitmaps.shrink_to_fit();
     problem = Problem::None;

@@ -20,7 +20,7 @@ public:
     enum class Problem { None, Damaged, TooLarge, TooComplex };
     // Returns null with `problem` set when the bytes hold no metafile that can be drawn, or
     // one that asks for more than a picture may.
-    static std::shared_ptr<const MetafilePicture> fromBytes(const QByteArray& bytes, Problem& problem);
+    static std::shared_ptr<const MetafilePicture> fromBytes(QByteArray bytes, Problem& problem);
 
     QSize size() const override { return m_size; }
     QImage render(const QSize& size) const override;

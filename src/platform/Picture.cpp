@@ -428,9 +428,8 @@ Picture loadMetafile(QFile& file, const QString& path)
     const QString shown = shownName(path);
     if (file.size() > MaxMetafileBytes)
         throw RuntimeError(QStringLiteral("The picture %1 is too large to show.").arg(shown));
-    const QByteArray bytes = file.readAll();
     MetafilePicture::Problem problem = MetafilePicture::Problem::None;
-    auto picture = MetafilePicture::fromBytes(bytes, problem);
+    auto picture = MetafilePicture::fromBytes(file.readAll(), problem);
     if (!picture) {
         if (problem == MetafilePicture::Problem::TooLarge)
             throw RuntimeError(QStringLiteral("The picture %1 is too large to show.").arg(shown));

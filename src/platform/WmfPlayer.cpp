@@ -286,7 +286,9 @@ void bmpRead(wmfAPI* api, wmfBMP_Read_t* b)
     }
     r.bitmapPixels += width * height;
     Bitmap& bitmap = r.drawing->bitmaps.emplace_back();
-    bitmap.dib.assign(b->buffer, b->buffer + b->length);
+    bitmap.file.reserve(BmpFileHeaderSize + std::size_t(b->length));
+    bitmap.file.assign(BmpFileHeaderSize, 0);
+    bitmap.file.insert(bitmap.file.end(), b->buffer, b->buffer + b->length);
     bitmap.width = int(width);
     bitmap.height = int(height);
     b->bmp.width = std::uint16_t(width);
@@ -447,7 +449,7 @@ struct ApiDeleter {
 
 } // namespace
 
-bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& characterHeight, const MeasureText& measure,
+bool play(const std::uint8_t* bytes, std::size_t size, const std::vector<bool>& characterHeight, const MeasureText& measure,
           Drawing& drawing, std::string& error)
 {
     Allocator allocator;
@@ -476,7 +478,7 @@ bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& chara
     api->device_data = &rec;
 
     // libwmf reads from the buffer without writing to it.
-    if (wmf_mem_open(api.get(), const_cast<unsigned char*>(bytes.data()), long(bytes.size())) != wmf_E_None) {
+    if (wmf_mem_open(api.get(), const_cast<unsigned char*>(bytes), long(size)) != wmf_E_None) {
         error = "its header is damaged";
         return false;
     }

@@ -81,7 +81,8 @@ struct Step {
 };
 
 struct Bitmap {
-    std::vector<std::uint8_t> dib;  // BITMAPINFO and pixels, as stored in the record
+    // Room for a BMP file header, then BITMAPINFO and pixels as stored in the record.
+    std::vector<std::uint8_t> file;
     int width = 0;
     int height = 0;
 };
@@ -102,7 +103,9 @@ struct Drawing {
 
 // Largest embedded bitmap that is kept, and all of them together, in pixels.
 constexpr long long MaxBitmapPixels = 16LL * 1024 * 1024;
-constexpr long long MaxBitmapPixelsInAll = 48LL * 1024 * 1024;
+constexpr long long MaxBitmapPixelsInAll = 24LL * 1024 * 1024;
+// What a BMP file header takes.
+constexpr std::size_t BmpFileHeaderSize = 14;
 // Most drawing steps kept from one metafile.
 constexpr std::size_t MaxSteps = 200000;
 
@@ -119,7 +122,7 @@ using MeasureText = std::function<double(const TextFont& font, const std::string
 // Plays `bytes`; returns false with `error` set when libwmf rejects the metafile.
 // `characterHeight` holds, for each font in the order the records create them, whether its
 // height is that of the characters.
-bool play(const std::vector<std::uint8_t>& bytes, const std::vector<bool>& characterHeight, const MeasureText& measure,
+bool play(const std::uint8_t* bytes, std::size_t size, const std::vector<bool>& characterHeight, const MeasureText& measure,
           Drawing& drawing, std::string& error);
 
 } // namespace Glimmerwick::Wmf
