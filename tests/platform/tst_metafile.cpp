@@ -325,6 +325,19 @@ void tst_Metafile::refusesWhatIsTooComplex_data()
         QTest::newRow("300002 records") << w.bytes();
     }
     {
+        // Two run-length bitmaps of 4000 x 4000 in a few kilobytes: 32 million pixels to decode.
+        MetafileWriter w(frame, 1000);
+        for (int i = 0; i < 2; ++i) {
+            QVector<quint16> words{0x0020, 0x00CC, 0, 4000, 4000, 0, 0, 1000, 1000, 0, 0};
+            words << 40 << 0 << 4000 << 0 << 4000 << 0 << 1 << 8 << 1 << 0 << 2 << 0;  // RLE8, 2 bytes
+            for (int j = 0; j < 8; ++j)
+                words << 0;
+            words << 0x0100;  // end of the bitmap
+            w.record(0x0F43, words);
+        }
+        QTest::newRow("bitmaps of 32 million pixels") << w.bytes();
+    }
+    {
         // Few records, but a wide pen drawn back and forth over the frame thousands of times.
         MetafileWriter w(frame, 1000);
         w.select(w.pen(Qt::blue, 20));
