@@ -156,9 +156,11 @@ void flipVertically(Wmf::Drawing& d)
 
 // Strokes a long outline in short runs: the stroker's work on one path grows with the square
 // of the crossings in it, which a hostile zigzag makes endless.
+constexpr qsizetype StrokeRun = 64;
+
 void strokeInRuns(QPainter& painter, const QPolygonF& line, bool closed)
 {
-    constexpr qsizetype Run = 64;
+    constexpr qsizetype Run = StrokeRun;
     if (painter.pen().style() == Qt::NoPen || line.size() < 2)
         return;
     if (line.size() <= Run) {
@@ -454,6 +456,11 @@ QImage MetafilePicture::render(const QSize& size) const
             strokeInRuns(painter, polygon(first), false);
             break;
         case Wmf::Op::Polygon:
+            if (first.size() <= StrokeRun) {
+                painter.drawPolygon(polygon(first), rule);
+                break;
+            }
+            [[fallthrough]];
         case Wmf::Op::PolyPolygon: {
             QPainterPath path;
             path.setFillRule(rule);
