@@ -167,6 +167,30 @@ QByteArray bitmap(int side)
     return metafile(r, words);
 }
 
+// `count` pens in a table of as many objects, never deleted.
+QByteArray objects(int count)
+{
+    QByteArray r;
+    for (int i = 0; i < count; ++i)
+        record(r, 0x02FA, {0, 1, 0, 0, 0});
+    QByteArray file = metafile(r, 8);
+    const int objectsAt = 22 + 10;
+    file[objectsAt] = char(count & 0xFF);
+    file[objectsAt + 1] = char(count >> 8);
+    return file;
+}
+
+// Small rectangles excluded from the clipping region, one after another.
+QByteArray excludedRects(int count)
+{
+    QByteArray r;
+    for (int i = 0; i < count; ++i) {
+        const int x = (i % 100) * 10, y = (i / 100) * 10 % 1000;
+        record(r, 0x0415, {y + 5, x + 5, y, x});
+    }
+    return metafile(r, 7);
+}
+
 struct Outcome {
     double seconds = 0;
     double peakMB = 0;
@@ -230,6 +254,9 @@ BENCHMARK_CAPTURE(run, savedc_1000000, "savedc_1000000", [] { return saveDCs(100
 BENCHMARK_CAPTURE(run, texts_1900_of_32000, "texts_1900_of_32000", [] { return texts(1900, 32000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(run, thin_outline_30000_points, "thin_outline_30000_points", [] { return thinOutline(30000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(run, bitmap_4096x4096, "bitmap_4096x4096", [] { return bitmap(4096); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(run, objects_65000, "objects_65000", [] { return objects(65000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(run, excluded_rects_10000, "excluded_rects_10000", [] { return excludedRects(10000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(run, excluded_rects_100000, "excluded_rects_100000", [] { return excludedRects(100000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(run, lineto_1000000, "lineto_1000000", [] { return lineTos(1000000); })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

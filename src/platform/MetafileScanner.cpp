@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <set>
 
 namespace Glimmerwick::Wmf {
 
@@ -27,6 +28,17 @@ enum Function : quint16 {
     TextOut = 0x0521,
     ExtTextOut = 0x0A32,
     CreateFont = 0x02FB,
+    CreatePen = 0x02FA,
+    CreateBrush = 0x02FC,
+    CreatePalette = 0x00F7,
+    CreatePatternBrush = 0x01F9,
+    DibCreatePatternBrush = 0x0142,
+    CreateRegion = 0x06FF,
+    DeleteObject = 0x01F0,
+    ExcludeClipRect = 0x0415,
+    IntersectClipRect = 0x0416,
+    OffsetClipRgn = 0x0220,
+    SelectClipRegion = 0x012C,
 };
 
 constexpr int MM_ANISOTROPIC = 8;
@@ -106,6 +118,12 @@ Scan scanMetafile(const QByteArray& bytes, const Budget& budget)
     std::int64_t records = 0, textCharacters = 0;
     int depth = 0;
     int firstWindowWidth = 0, firstWindowHeight = 0;
+    // libwmf's object table, by its free slots.
+    const int objects = word(bytes, headerAt + 10);
+    std::set<int> freeSlots;
+    for (int i = 0; i < objects; ++i)
+        freeSlots.insert(freeSlots.end(), i);
+    std::int64_t objectSearch = 0, clipChanges = 0;
     while (at + 6 <= bytes.size()) {
         const quint32 words = dword(bytes, at);
         const quint16 function = word(bytes, at + 4);
@@ -154,7 +172,30 @@ Scan scanMetafile(const QByteArray& bytes, const Budget& budget)
             depth = std::max(0, depth - 1);
             break;
         case CreateFont:
-            scan.characterHeight.push_back(qint16(param(0)) < 0);
+        case CreatePen:
+        case CreateBrush:
+        case CreatePalette:
+        case CreatePatternBrush:
+        case DibCreatePatternBrush:
+        case CreateRegion:
+            if (function == CreateFont)
+                scan.characterHeight.push_back(qint16(param(0)) < 0);
+            objectSearch += freeSlots.empty() ? objects : *freeSlots.begin();
+            if (objectSearch > budget.objectSearch)
+                return tooComplex();
+            if (!freeSlots.empty())
+                freeSlots.erase(freeSlots.begin());
+            break;
+        case DeleteObject:
+            if (param(0) < objects)
+                freeSlots.insert(param(0));
+            break;
+        case ExcludeClipRect:
+        case IntersectClipRect:
+        case OffsetClipRgn:
+        case SelectClipRegion:
+            if (++clipChanges > budget.clipChanges)
+                return tooComplex();
             break;
         case SetWindowExt:
             if (firstWindowWidth == 0 && firstWindowHeight == 0 && count >= 2) {

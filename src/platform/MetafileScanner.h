@@ -19,6 +19,11 @@ struct Budget {
     std::int64_t textCharacters = 400000;
     // Records, points and characters together, each weighed by what it costs to draw.
     std::int64_t drawCost = 2000000;
+    // libwmf looks for a free slot from the start of its object table at every object made:
+    // the slots it passes over, in all.
+    std::int64_t objectSearch = 20000000;
+    // Records that change the clipping region, whose cost in libwmf grows with the region.
+    std::int64_t clipChanges = 10000;
 };
 
 // The records walked once before libwmf sees them.

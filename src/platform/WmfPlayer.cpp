@@ -73,6 +73,7 @@ struct Recorder {
     const MeasureText* measure = nullptr;
     std::size_t fonts = 0;  // fonts created so far in this pass
     long long bitmapPixels = 0;
+    std::size_t points = 0;
 };
 
 Recorder& recorder(wmfAPI* api)
@@ -94,7 +95,7 @@ Point point(const wmfD_Coord& c)
 Step* addStep(wmfAPI* api, wmfDC* dc, Op op)
 {
     Recorder& r = recorder(api);
-    if (!r.drawing)
+    if (!r.drawing || r.drawing->tooComplex)
         return nullptr;
     if (r.drawing->steps.size() >= MaxSteps) {
         r.full = true;
@@ -131,6 +132,18 @@ Step* addStep(wmfAPI* api, wmfDC* dc, Op op)
         step.opaque = dc->bgmode == OPAQUE;
     }
     return &step;
+}
+
+// Counts `count` more points kept; past the budget the drawing is refused.
+bool keepPoints(wmfAPI* api, std::size_t count)
+{
+    Recorder& r = recorder(api);
+    r.points += count;
+    if (r.points > MaxStoredPoints && r.drawing) {
+        r.drawing->tooComplex = true;
+        return false;
+    }
+    return true;
 }
 
 void noop(wmfAPI*) {}
@@ -175,7 +188,7 @@ void drawLine(wmfAPI* api, wmfDrawLine_t* l)
 
 void polyPoints(wmfAPI* api, wmfPolyLine_t* p, Op op)
 {
-    if (!p->pt)
+    if (!p->pt || !keepPoints(api, p->count))
         return;
     if (Step* s = addStep(api, p->dc, op)) {
         std::vector<Point> points;
@@ -192,6 +205,11 @@ void drawPolygon(wmfAPI* api, wmfPolyLine_t* p) { polyPoints(api, p, Op::Polygon
 void drawPolyPolygon(wmfAPI* api, wmfPolyPoly_t* p)
 {
     if (!p->pt || !p->count)
+        return;
+    std::size_t total = 0;
+    for (unsigned i = 0; i < p->npoly; ++i)
+        total += p->count[i];
+    if (!keepPoints(api, total))
         return;
     if (Step* s = addStep(api, p->dc, Op::PolyPolygon)) {
         for (unsigned i = 0; i < p->npoly; ++i) {
@@ -357,7 +375,7 @@ void drawText(wmfAPI* api, wmfDrawText_t* t)
 
 void rects(wmfAPI* api, wmfPolyRectangle_t* p, Op op)
 {
-    if (!p->TL || !p->BR)
+    if (!p->TL || !p->BR || !keepPoints(api, 2 * std::size_t(p->count)))
         return;
     Step* s = addStep(api, p->dc, op);
     if (!s)

@@ -95,7 +95,7 @@ struct Drawing {
     // The map mode in force at the first drawing step (MM_TEXT when nothing is drawn).
     bool drawn = false;
     int mapMode = 1;
-    // Past the budget for embedded bitmaps.
+    // Past the budget for embedded bitmaps or for the points kept.
     bool tooComplex = false;
     std::vector<Step> steps;
     std::vector<Bitmap> bitmaps;
@@ -106,8 +106,9 @@ constexpr long long MaxBitmapPixels = 16LL * 1024 * 1024;
 constexpr long long MaxBitmapPixelsInAll = 24LL * 1024 * 1024;
 // What a BMP file header takes.
 constexpr std::size_t BmpFileHeaderSize = 14;
-// Most drawing steps kept from one metafile.
+// Most drawing steps kept from one metafile, and most points in them together.
 constexpr std::size_t MaxSteps = 200000;
+constexpr std::size_t MaxStoredPoints = 4000000;
 
 // The width of a text in a font, in units of the font's height: the characters' height when
 // `characterHeight`, else the cell's.

@@ -325,6 +325,24 @@ void tst_Metafile::refusesWhatIsTooComplex_data()
         QTest::newRow("300002 records") << w.bytes();
     }
     {
+        // A full table of 65000 objects: libwmf looks through it for each one it makes.
+        MetafileWriter w(frame, 1000);
+        for (int i = 0; i < 65000; ++i)
+            w.record(0x02FA, {5, 0, 0, 0, 0});
+        QByteArray bytes = w.bytes();
+        qToLittleEndian<quint16>(65000, bytes.data() + 22 + 10);  // the header's object count
+        QTest::newRow("65000 objects made") << bytes;
+    }
+    {
+        // Each excluded rectangle makes the clipping region larger.
+        MetafileWriter w(frame, 1000);
+        for (int i = 0; i < 10001; ++i) {
+            const int x = (i % 100) * 10, y = (i / 100) * 10 % 1000;
+            w.record(0x0415, {quint16(y + 5), quint16(x + 5), quint16(y), quint16(x)});
+        }
+        QTest::newRow("10001 changes to the clipping region") << w.bytes();
+    }
+    {
         // Two run-length bitmaps of 4000 x 4000 in a few kilobytes: 32 million pixels to decode.
         MetafileWriter w(frame, 1000);
         for (int i = 0; i < 2; ++i) {
