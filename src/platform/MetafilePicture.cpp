@@ -1,5 +1,7 @@
 #include "platform/MetafilePicture.h"
 
+#include "platform/MetafileScanner.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
@@ -8,34 +10,20 @@
 #include <QPainterPath>
 #include <QtEndian>
 #include <QtMath>
+#include <QTransform>
+
+#include <map>
+#include <tuple>
 
 namespace Glimmerwick {
 
 namespace {
 
-constexpr quint32 PlaceableKey = 0x9AC6CDD7;
-constexpr int PlaceableHeaderSize = 22;
-constexpr int MetaHeaderSize = 18;
 // The largest size a metafile claims for itself, in pixels a side.
 constexpr int MaxSide = 16384;
-
-quint16 word(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
-
-quint32 dword(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-
-bool plainHeaderAt(const QByteArray& b, qsizetype at)
-{
-    if (b.size() < at + MetaHeaderSize)
-        return false;
-    const quint16 type = word(b, at), headerWords = word(b, at + 2), version = word(b, at + 4);
-    return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
-}
+// The most a drawing may cover, counted in areas of its frame: at whatever size it is shown,
+// drawing it touches at most this many times the pixels shown. Real drawings cover a few.
+constexpr double MaxInk = 250;
 
 QColor qcolour(const Wmf::Colour& c)
 {
@@ -125,21 +113,204 @@ QPolygonF polygon(const std::vector<Wmf::Point>& points)
     return p;
 }
 
-// A device-independent bitmap from a record, read by Qt's BMP reader behind a file header.
-QImage decodeDib(const Wmf::Bitmap& bitmap)
+constexpr int MM_LOMETRIC = 2;
+constexpr int TA_TOP = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8;
+constexpr int MM_TWIPS = 6;
+
+// Brings steps drawn under MM_ISOTROPIC to one scale on both axes, towards the viewport's
+// origin, as the mode asks.
+void makeIsotropic(Wmf::Drawing& d)
 {
-    const std::vector<std::uint8_t>& dib = bitmap.dib;
-    if (dib.size() < 12 || dib.size() > 0x7FFFFFF0u)
+    for (Wmf::Step& step : d.steps) {
+        if (step.isotropicX == 1 && step.isotropicY == 1)
+            continue;
+        for (auto& shape : step.points)
+            for (Wmf::Point& p : shape)
+                p = Wmf::Point{p.x * step.isotropicX, p.y * step.isotropicY};
+        step.size = Wmf::Point{step.size.x * step.isotropicX, step.size.y * step.isotropicY};
+        step.corner = Wmf::Point{step.corner.x * step.isotropicX, step.corner.y * step.isotropicY};
+        step.pen.width *= std::min(step.isotropicX, step.isotropicY);
+        step.fontHeight *= step.isotropicY;
+    }
+}
+
+// Turns the drawing upside down, for map modes whose y axis points up.
+void flipVertically(Wmf::Drawing& d)
+{
+    auto flip = [](Wmf::Point& p) { p.y = -p.y; };
+    flip(d.topLeft);
+    flip(d.bottomRight);
+    for (Wmf::Step& step : d.steps) {
+        if (step.op == Wmf::Op::Bitmap && !step.points.empty() && !step.points[0].empty()) {
+            step.points[0][0].y = -(step.points[0][0].y + step.size.y);
+            continue;
+        }
+        for (auto& shape : step.points)
+            for (Wmf::Point& p : shape)
+                flip(p);
+        // An arc runs the other way round once mirrored.
+        if ((step.op == Wmf::Op::Arc || step.op == Wmf::Op::Pie || step.op == Wmf::Op::Chord) && step.points.size() == 2 && step.points[1].size() == 2)
+            std::swap(step.points[1][0], step.points[1][1]);
+    }
+}
+
+// Strokes a long outline in short runs: the stroker's work on one path grows with the square
+// of the crossings in it, which a hostile zigzag makes endless.
+constexpr qsizetype StrokeRun = 64;
+
+void strokeInRuns(QPainter& painter, const QPolygonF& line, bool closed)
+{
+    constexpr qsizetype Run = StrokeRun;
+    if (painter.pen().style() == Qt::NoPen || line.size() < 2)
+        return;
+    if (line.size() <= Run) {
+        if (closed)
+            painter.drawPolygon(line);
+        else
+            painter.drawPolyline(line);
+        return;
+    }
+    const QBrush brush = painter.brush();
+    painter.setBrush(Qt::NoBrush);
+    for (qsizetype from = 0; from + 1 < line.size(); from += Run - 1)
+        painter.drawPolyline(line.constData() + from, int(qMin(Run, line.size() - from)));
+    if (closed)
+        painter.drawLine(line.last(), line.first());
+    painter.setBrush(brush);
+}
+
+// Fills a shape, then strokes its outlines in runs.
+void fillThenStroke(QPainter& painter, const QPainterPath& shape, const std::vector<QPolygonF>& outlines)
+{
+    const QPen pen = painter.pen();
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(shape);
+    painter.setPen(pen);
+    for (const QPolygonF& outline : outlines)
+        strokeInRuns(painter, outline, true);
+}
+
+// What drawing the steps costs, in frame areas of pixels touched: strokes by their length and
+// width, fills and texts by their extent. Thin pens count as a thousandth of the frame; an
+// antialiased stroke costs about four times a fill of the same area.
+double inkCost(const Wmf::Drawing& d, const QRectF& frame)
+{
+    constexpr double StrokeWeight = 4;
+    const double area = frame.width() * frame.height();
+    const double thin = std::hypot(frame.width(), frame.height()) / 1000;
+    double cost = 0;
+    for (const Wmf::Step& step : d.steps) {
+        const bool stroked = (step.pen.style & 0x0F) != 5;
+        const bool filled = step.brush.style != 1;
+        const double width = qMax(step.pen.width, thin);
+        QRectF box;
+        double length = 0;
+        for (const auto& shape : step.points) {
+            for (size_t i = 0; i < shape.size(); ++i) {
+                box |= QRectF(qpoint(shape[i]), QSizeF(1e-9, 1e-9));
+                if (i > 0)
+                    length += std::hypot(shape[i].x - shape[i - 1].x, shape[i].y - shape[i - 1].y);
+            }
+        }
+        box = box.intersected(frame);
+        switch (step.op) {
+        case Wmf::Op::ClipRects:
+        case Wmf::Op::Bitmap:  // bounded by the bitmap budget
+            break;
+        case Wmf::Op::Line:
+        case Wmf::Op::PolyLine:
+            cost += stroked ? StrokeWeight * length * width : 0;
+            break;
+        case Wmf::Op::Text:
+            cost += double(step.text.size()) * step.fontHeight * step.fontHeight;
+            break;
+        default:
+            cost += (filled ? box.width() * box.height() : 0) + (stroked ? StrokeWeight * (length + box.width() + box.height()) * width : 0);
+            break;
+        }
+    }
+    return area > 0 ? cost / area : 0;
+}
+
+
+QFont textFont(const Wmf::TextFont& f)
+{
+    QFont font(QString::fromStdString(f.face));
+    font.setPixelSize(100);
+    font.setWeight(QFont::Weight(f.weight > 0 && f.weight <= 1000 ? f.weight : 400));
+    font.setItalic(f.italic);
+    return font;
+}
+
+// Measures texts by the fonts they will be drawn in, keeping each font's measures.
+class TextMeasurer {
+public:
+    double operator()(const Wmf::TextFont& f, const std::string& text)
+    {
+        const auto key = std::make_tuple(f.face, f.weight, f.italic);
+        auto found = m_metrics->find(key);
+        if (found == m_metrics->end())
+            found = m_metrics->emplace(key, QFontMetricsF(textFont(f))).first;
+        const QFontMetricsF& metrics = found->second;
+        const double height = f.characterHeight ? 100 : qMax(metrics.height(), 1.0);
+        return metrics.horizontalAdvance(QString::fromLatin1(text.data(), qsizetype(text.size()))) / height;
+    }
+
+private:
+    std::shared_ptr<std::map<std::tuple<std::string, int, bool>, QFontMetricsF>> m_metrics =
+        std::make_shared<std::map<std::tuple<std::string, int, bool>, QFontMetricsF>>();
+};
+
+// A text step in its font at a size of 100 pixels, placed by `transform`: the font's height
+// is the cell's (ascent and descent together) when positive in the file, else the characters'.
+struct TextLayout {
+    explicit TextLayout(const Wmf::Step& step)
+        : font(textFont(Wmf::TextFont{step.face, step.weight, step.italic, step.characterHeight}))
+    {
+        valid = !step.text.empty() && step.fontHeight > 0 && step.fontHeight <= 1e6 && !step.points.empty() && !step.points[0].empty();
+        if (!valid)
+            return;
+        font.setUnderline(step.underline);
+        font.setStrikeOut(step.strikeOut);
+        text = QString::fromLatin1(step.text.data(), qsizetype(step.text.size()));
+        const QFontMetricsF metrics(font);
+        const double em = step.characterHeight ? step.fontHeight : step.fontHeight * 100 / qMax(metrics.height(), 1.0);
+        const double advance = metrics.horizontalAdvance(text);
+        const double x = step.horizontalAlign == TA_CENTER ? -advance / 2 : step.horizontalAlign == TA_RIGHT ? -advance : 0;
+        const double y = step.verticalAlign == TA_TOP ? metrics.ascent() : step.verticalAlign == TA_BOTTOM ? -metrics.descent() : 0;
+        baseline = QPointF(x, y);
+        box = QRectF(x, y - metrics.ascent(), advance, metrics.height());
+        transform.translate(step.points[0][0].x, step.points[0][0].y);
+        transform.rotate(-step.escapement / 10.0);
+        transform.scale(em / 100, em / 100);
+    }
+
+    bool valid = false;
+    QFont font;
+    QString text;
+    QPointF baseline;
+    QRectF box;
+    QTransform transform;
+};
+
+// A device-independent bitmap from a record, read by Qt's BMP reader behind a file header
+// written into the room left for it.
+QImage decodeDib(Wmf::Bitmap& bitmap)
+{
+    std::vector<std::uint8_t>& file = bitmap.file;
+    constexpr std::size_t at = Wmf::BmpFileHeaderSize;
+    if (file.size() < at + 12 || file.size() > 0x7FFFFFF0u)
         return QImage();
-    const quint32 headerSize = qFromLittleEndian<quint32>(dib.data());
+    const std::uint8_t* dib = file.data() + at;
+    const quint32 headerSize = qFromLittleEndian<quint32>(dib);
     quint32 bits = 0, colours = 0, compression = 0, entry = 4;
     if (headerSize == 12) {
-        bits = qFromLittleEndian<quint16>(dib.data() + 10);
+        bits = qFromLittleEndian<quint16>(dib + 10);
         entry = 3;
-    } else if (headerSize >= 40 && dib.size() >= 40) {
-        bits = qFromLittleEndian<quint16>(dib.data() + 14);
-        compression = qFromLittleEndian<quint32>(dib.data() + 16);
-        colours = qFromLittleEndian<quint32>(dib.data() + 32);
+    } else if (headerSize >= 40 && file.size() >= at + 40) {
+        bits = qFromLittleEndian<quint16>(dib + 14);
+        compression = qFromLittleEndian<quint32>(dib + 16);
+        colours = qFromLittleEndian<quint32>(dib + 32);
     } else {
         return QImage();
     }
@@ -147,21 +318,17 @@ QImage decodeDib(const Wmf::Bitmap& bitmap)
         colours = bits <= 8 ? 1u << bits : 0;
     if (colours > 256)
         return QImage();
-    quint64 offset = 14 + quint64(headerSize) + quint64(colours) * entry;
+    quint64 offset = at + quint64(headerSize) + quint64(colours) * entry;
     if (headerSize == 40 && (compression == 3 || compression == 6))
         offset += compression == 3 ? 12 : 16;
-    QByteArray file;
-    file.reserve(qsizetype(14 + dib.size()));
-    file.append("BM");
-    char field[4];
-    qToLittleEndian<quint32>(quint32(14 + dib.size()), field);
-    file.append(field, 4);
-    qToLittleEndian<quint32>(0, field);
-    file.append(field, 4);
-    qToLittleEndian<quint32>(quint32(offset), field);
-    file.append(field, 4);
-    file.append(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size()));
-    QBuffer buffer(&file);
+    file[0] = 'B';
+    file[1] = 'M';
+    qToLittleEndian<quint32>(quint32(file.size()), file.data() + 2);
+    qToLittleEndian<quint32>(0, file.data() + 6);
+    qToLittleEndian<quint32>(quint32(offset), file.data() + 10);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
     return reader.read();
@@ -171,93 +338,87 @@ QImage decodeDib(const Wmf::Bitmap& bitmap)
 
 bool MetafilePicture::looksLikeMetafile(const QByteArray& head)
 {
-    if (head.size() >= 4 && dword(head, 0) == PlaceableKey)
-        return true;
-    return plainHeaderAt(head, 0);
+    return Wmf::looksLikeMetafile(head);
 }
 
-std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArray& original, QString& problem, bool& tooLarge)
+std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(QByteArray original, Problem& problem)
 {
-    tooLarge = false;
-    problem = QStringLiteral("damaged");
-    const bool placeable = original.size() >= 4 && dword(original, 0) == PlaceableKey;
-    const qsizetype headerAt = placeable ? PlaceableHeaderSize : 0;
-    if (!plainHeaderAt(original, headerAt))
+    problem = Problem::Damaged;
+    Wmf::Scan scan = Wmf::scanMetafile(original);
+    original = QByteArray();
+    if (scan.result == Wmf::Scan::Result::TooComplex)
+        problem = Problem::TooComplex;
+    if (scan.result != Wmf::Scan::Result::Fine)
         return nullptr;
-    if (placeable) {
-        const qint16 left = qint16(word(original, 6)), top = qint16(word(original, 8));
-        const qint16 right = qint16(word(original, 10)), bottom = qint16(word(original, 12));
-        if (word(original, 14) == 0 || left == right || top == bottom)
-            return nullptr;
-    }
-
-    // Walk the records ourselves first: each must lie inside the file, and the last must be
-    // the end record. The header's own counts are then set from what was found, so libwmf
-    // never sizes anything by a claim the file does not bear out.
-    QByteArray bytes = original;
-    qsizetype at = headerAt + MetaHeaderSize;
-    quint32 largest = 3;
-    bool ended = false;
-    while (at + 6 <= bytes.size()) {
-        const quint32 words = dword(bytes, at);
-        const quint16 function = word(bytes, at + 4);
-        if (words < 3 || quint64(words) * 2 > quint64(bytes.size() - at))
-            return nullptr;
-        largest = qMax(largest, words);
-        at += qsizetype(words) * 2;
-        if (function == 0) {
-            ended = true;
-            break;
-        }
-    }
-    if (!ended)
-        return nullptr;
-    bytes.truncate(at);
-    qToLittleEndian<quint32>(quint32((at - headerAt) / 2), bytes.data() + headerAt + 6);
-    qToLittleEndian<quint32>(largest, bytes.data() + headerAt + 12);
 
     std::shared_ptr<MetafilePicture> picture(new MetafilePicture);
     Wmf::Drawing& d = picture->m_drawing;
     std::string error;
-    const std::vector<std::uint8_t> data(bytes.cbegin(), bytes.cend());
-    if (!Wmf::play(data, d, error))
+    const bool played = Wmf::play(reinterpret_cast<const std::uint8_t*>(scan.playable.constData()), std::size_t(scan.playable.size()),
+                                  scan.characterHeight, TextMeasurer(), d, error);
+    scan.playable = QByteArray();
+    if (!played)
         return nullptr;
+    if (d.tooComplex) {
+        problem = Problem::TooComplex;
+        return nullptr;
+    }
 
+    makeIsotropic(d);
+    // The metric map modes count upwards; libwmf leaves them upside down.
+    const bool metric = d.mapMode >= MM_LOMETRIC && d.mapMode <= MM_TWIPS;
+    if (metric)
+        flipVertically(d);
+    QRectF extent = qrect(d.topLeft, d.bottomRight);
+    // libwmf guesses where texts reach; their real boxes count too.
+    for (const Wmf::Step& step : d.steps) {
+        if (step.op != Wmf::Op::Text)
+            continue;
+        const TextLayout layout(step);
+        if (layout.valid)
+            extent |= layout.transform.mapRect(layout.box);
+    }
     double width = 0, height = 0;
     if (d.placeable) {
-        // libwmf maps a placeable file's units to points (1/72 inch) from the window origin.
-        const double scale = 72.0 / d.unitsPerInch;
-        double x1 = (d.frameLeft - d.windowX) * scale, x2 = (d.frameRight - d.windowX) * scale;
-        double y1 = (d.frameTop - d.windowY) * scale, y2 = (d.frameBottom - d.windowY) * scale;
-        if (d.windowFlipsX) {
-            x1 = -x1;
-            x2 = -x2;
-        }
-        if (d.windowFlipsY) {
-            y1 = -y1;
-            y2 = -y2;
-        }
-        picture->m_frame = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-        width = std::abs(d.frameRight - d.frameLeft) * 96.0 / d.unitsPerInch;
-        height = std::abs(d.frameBottom - d.frameTop) * 96.0 / d.unitsPerInch;
+        // The header's frame is what the player maps its viewport to (see the scanner): in
+        // the header's own units from the frame's corner, or in points under a metric mode.
+        const QSizeF frame(scan.frame.size());
+        const double scale = metric ? 72.0 / scan.unitsPerInch : 1.0;
+        const bool mapped = scan.frame.width() <= 32767 && scan.frame.height() <= 32767;
+        picture->m_frame = mapped ? QRectF(QPointF(0, 0), frame * scale) : extent;
+        // A file that draws nowhere near its frame is shown by what it draws.
+        if (!extent.isEmpty() && !picture->m_frame.intersects(extent))
+            picture->m_frame = extent;
+        width = frame.width() * 96.0 / scan.unitsPerInch;
+        height = frame.height() * 96.0 / scan.unitsPerInch;
     } else {
-        picture->m_frame = qrect(d.topLeft, d.bottomRight);
-        width = picture->m_frame.width();
-        height = picture->m_frame.height();
+        // A plain file does not say its units: small drawings are taken to be in points and
+        // large ones in twips, as other players take them; metric modes are in points.
+        picture->m_frame = extent;
+        const bool points = metric || extent.width() * extent.height() < 1024.0 * 1024.0;
+        width = extent.width() * 96.0 / (points ? 72 : 1440);
+        height = extent.height() * 96.0 / (points ? 72 : 1440);
     }
     if (!(picture->m_frame.width() > 0) || !(picture->m_frame.height() > 0) || !std::isfinite(width) || !std::isfinite(height))
         return nullptr;
     if (width > MaxSide || height > MaxSide) {
-        tooLarge = true;
-        problem = QStringLiteral("too large");
+        problem = Problem::TooLarge;
         return nullptr;
     }
-    picture->m_size = QSize(qMax(1, qRound(width)), qMax(1, qRound(height)));
+    if (inkCost(d, picture->m_frame) > MaxInk) {
+        problem = Problem::TooComplex;
+        return nullptr;
+    }
+    // Part of a pixel counts as a pixel, as other players count it.
+    picture->m_size = QSize(qMax(1, int(std::ceil(width - 1e-6))), qMax(1, int(std::ceil(height - 1e-6))));
     picture->m_bitmaps.reserve(d.bitmaps.size());
-    for (const Wmf::Bitmap& bitmap : d.bitmaps)
+    for (Wmf::Bitmap& bitmap : d.bitmaps) {
         picture->m_bitmaps.push_back(decodeDib(bitmap));
+        bitmap.file = std::vector<std::uint8_t>();
+    }
     d.bitmaps.clear();
     d.bitmaps.shrink_to_fit();
+    problem = Problem::None;
     return picture;
 }
 
@@ -292,21 +453,26 @@ QImage MetafilePicture::render(const QSize& size) const
                 painter.drawLine(qpoint(first[0]), qpoint(first[1]));
             break;
         case Wmf::Op::PolyLine:
-            painter.drawPolyline(polygon(first));
+            strokeInRuns(painter, polygon(first), false);
             break;
         case Wmf::Op::Polygon:
-            painter.drawPolygon(polygon(first), rule);
-            break;
+            if (first.size() <= StrokeRun) {
+                painter.drawPolygon(polygon(first), rule);
+                break;
+            }
+            [[fallthrough]];
         case Wmf::Op::PolyPolygon: {
             QPainterPath path;
             path.setFillRule(rule);
+            std::vector<QPolygonF> outlines;
             for (const auto& points : step.points) {
                 if (!points.empty()) {
-                    path.addPolygon(polygon(points));
+                    outlines.push_back(polygon(points));
+                    path.addPolygon(outlines.back());
                     path.closeSubpath();
                 }
             }
-            painter.drawPath(path);
+            fillThenStroke(painter, path, outlines);
             break;
         }
         case Wmf::Op::Rectangle:
@@ -332,27 +498,16 @@ QImage MetafilePicture::render(const QSize& size) const
             }
             break;
         case Wmf::Op::Text: {
-            if (step.text.empty() || !(step.fontHeight > 0) || step.fontHeight > 1e6)
+            const TextLayout layout(step);
+            if (!layout.valid)
                 break;
-            QFont font(QString::fromStdString(step.face));
-            font.setPixelSize(100);
-            font.setWeight(QFont::Weight(step.weight > 0 && step.weight <= 1000 ? step.weight : 400));
-            font.setItalic(step.italic);
-            font.setUnderline(step.underline);
-            font.setStrikeOut(step.strikeOut);
-            const QString text = QString::fromLatin1(step.text.data(), qsizetype(step.text.size()));
             painter.save();
-            painter.translate(qpoint(first[0]));
-            painter.rotate(-step.escapement / 10.0);
-            const double k = step.fontHeight / 100.0;
-            painter.scale(k, k);
-            painter.setFont(font);
-            if (step.opaque) {
-                const QFontMetricsF metrics(font);
-                painter.fillRect(QRectF(0, -metrics.ascent(), metrics.horizontalAdvance(text), metrics.height()), qcolour(step.background));
-            }
+            painter.setTransform(layout.transform, true);
+            painter.setFont(layout.font);
+            if (step.opaque)
+                painter.fillRect(layout.box, qcolour(step.background));
             painter.setPen(qcolour(step.colour));
-            painter.drawText(QPointF(0, 0), text);
+            painter.drawText(layout.baseline, layout.text);
             painter.restore();
             break;
         }

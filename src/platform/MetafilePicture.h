@@ -17,9 +17,10 @@ namespace Glimmerwick {
 // vectors at whatever size it is shown.
 class MetafilePicture final : public Picture::Source {
 public:
-    // Returns null with `problem` set ("damaged", "too large") when the bytes hold no
-    // metafile that can be drawn.
-    static std::shared_ptr<const MetafilePicture> fromBytes(const QByteArray& bytes, QString& problem, bool& tooLarge);
+    enum class Problem { None, Damaged, TooLarge, TooComplex };
+    // Returns null with `problem` set when the bytes hold no metafile that can be drawn, or
+    // one that asks for more than a picture may.
+    static std::shared_ptr<const MetafilePicture> fromBytes(QByteArray bytes, Problem& problem);
 
     QSize size() const override { return m_size; }
     QImage render(const QSize& size) const override;

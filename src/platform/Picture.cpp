@@ -379,13 +379,13 @@ Picture loadMetafile(QFile& file, const QString& path)
     const QString shown = shownName(path);
     if (file.size() > MaxMetafileBytes)
         throw RuntimeError(QStringLiteral("The picture %1 is too large to show.").arg(shown));
-    const QByteArray bytes = file.readAll();
-    QString problem;
-    bool large = false;
-    auto picture = MetafilePicture::fromBytes(bytes, problem, large);
+    MetafilePicture::Problem problem = MetafilePicture::Problem::None;
+    auto picture = MetafilePicture::fromBytes(file.readAll(), problem);
     if (!picture) {
-        if (large)
+        if (problem == MetafilePicture::Problem::TooLarge)
             throw RuntimeError(QStringLiteral("The picture %1 is too large to show.").arg(shown));
+        if (problem == MetafilePicture::Problem::TooComplex)
+            throw RuntimeError(QStringLiteral("The picture %1 is too complex to show.").arg(shown));
         throw RuntimeError(damaged(shown));
     }
     return Picture(std::move(picture));
