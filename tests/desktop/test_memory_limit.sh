@@ -74,7 +74,7 @@ for shown in a-photo.jpg=FF0000 b-progressive.jpg=00FF00 c-96-megapixels.jpg=000
     click_control "$picker" "push button=Add Picture"
     expect_visible "Form1"
     wait_colour "${shown#*=}"
-    xdotool mousemove 400 300 click 1
+    click_corner "$(wait_window "Form1")"
     expect_visible "Open Picture:"
 done
 
