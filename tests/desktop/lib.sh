@@ -130,6 +130,23 @@ pixel_at() {
         | awk 'NR == 2 {print $3}' | tr -d '#' | cut -c1-6
 }
 
+# screen_shows X,Y=RRGGBB...: whether the screen shows every colour at its point; the points
+# that do not are left in $wrong.
+screen_shows() {
+    wrong=
+    for check in "$@"; do
+        point=${check%=*}
+        colour=$(pixel_at "${point%,*}" "${point#*,}")
+        [ "$colour" = "${check#*=}" ] || wrong="$wrong $point is $colour, not ${check#*=};"
+    done
+    [ -z "$wrong" ]
+}
+
+# wait_pixels X,Y=RRGGBB...: waits until the screen shows every colour at its point.
+wait_pixels() {
+    within screen_shows "$@" || fail "screen:$wrong"
+}
+
 # inside_size WINDOW: prints the window's inside size as WIDTHxHEIGHT.
 inside_size() {
     xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'

@@ -25,20 +25,6 @@ open(sys.argv[1], 'wb').write(head + struct.pack('<H', check) + meta + body)
 PY
 APP_DIR=$PICS
 
-wait_pixels() {
-    for _ in $(seq 50); do
-        wrong=
-        for check in "$@"; do
-            point=${check%=*}
-            colour=$(pixel_at "${point%,*}" "${point#*,}")
-            [ "$colour" = "${check#*=}" ] || wrong="$wrong $point is $colour, not ${check#*=};"
-        done
-        [ -z "$wrong" ] && return 0
-        sleep 0.1
-    done
-    fail "screen:$wrong"
-}
-
 start_app
 main=$(wait_window "Glimmerwick ")
 open_menu "$main" alt+f
