@@ -91,8 +91,8 @@ export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 
 # The slide show's tests, the ones with a worker thread, under ThreadSanitizer.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_TSAN=ON -DGLIMMERWICK_WERROR=ON
-cmake --build build/tsan -j "$jobs" --target tst_frmopt2final tst_renderahead
+cmake --build build/tsan -j "$jobs" --target tst_frmopt2final tst_frmopt2finalahead tst_renderahead
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(pwd)/../../tests/tsan.supp" \
-    ctest --output-on-failure -R '^tst_(frmopt2final|renderahead)$') || status=1
+    ctest --output-on-failure -R '^tst_(frmopt2final|frmopt2finalahead|renderahead)$') || status=1
 
 exit $status
