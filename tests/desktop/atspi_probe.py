@@ -24,20 +24,7 @@ except ImportError:
     print("SKIP: python3-pyatspi is not installed")
     sys.exit(77)
 
-DEADLINE_SECONDS = 20
-
-
-def find_window(desktop, application, title):
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is None or app.name != application:
-            continue
-        for j in range(app.childCount):
-            window = app.getChildAtIndex(j)
-            if window is not None and window.name == title and \
-                    window.getState().contains(pyatspi.STATE_SHOWING):
-                return window
-    return None
+from atspi_names import DEADLINE_SECONDS, find_window
 
 
 def extents(node):

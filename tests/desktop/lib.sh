@@ -186,6 +186,23 @@ expect_visible() {
         fail "visible windows: [$(visible_titles | paste -sd '|')], expected [$(printf '%s\n' "$want" | paste -sd '|')]"
 }
 
+# read_bus READER WHAT ARG...: runs the accessibility reader READER.py of this folder on the
+# program with ARG...; its output goes to $WORK/READER.txt and is printed. Fails with WHAT when
+# the reader fails, and skips the test when no accessibility bus answers.
+read_bus() {
+    local reader=$1 what=$2
+    shift 2
+    set +e
+    /usr/bin/python3 "$DESKTOP_TESTS/$reader.py" glimmerwick "$@" >"$WORK/$reader.txt" 2>"$WORK/$reader.log"
+    local result=$?
+    set -e
+    case $result in
+        0) cat "$WORK/$reader.txt" ;;
+        77) cat "$WORK/$reader.txt"; exit 77 ;;
+        *) cat "$WORK/$reader.txt" "$WORK/$reader.log" >&2; fail "$what read through AT-SPI (status $result)" ;;
+    esac
+}
+
 # place_of WINDOW ROLE=NAME [N]: where the Nth control (default the first) of that role and
 # accessible name is in the window, as "X Y WIDTH HEIGHT" in pixels from the window's inside.
 # A box or list is named by its label, as in atspi_names.py; NAME may hold * and ?.

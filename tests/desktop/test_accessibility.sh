@@ -17,15 +17,7 @@ APP_DIR=$PICS
 # any unnamed control and on any ROLE=NAME that is not in it (a pair given twice asks for two;
 # NAME may hold * and ?). The drive list is named "Drive".
 check_window() {
-    set +e
-    /usr/bin/python3 "$here/atspi_names.py" glimmerwick "$@" >"$WORK/tree.txt" 2>"$WORK/reader.log"
-    result=$?
-    set -e
-    case $result in
-        0) cat "$WORK/tree.txt" ;;
-        77) cat "$WORK/tree.txt"; exit 77 ;;
-        *) cat "$WORK/tree.txt" "$WORK/reader.log" >&2; fail "window '$1' read through AT-SPI (status $result)" ;;
-    esac
+    read_bus atspi_names "window '$1'" "$@"
 }
 
 # keys WINDOW KEY...: presses the keys in that window, as a user without a mouse would.

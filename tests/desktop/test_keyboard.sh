@@ -16,15 +16,7 @@ APP_DIR=$PICS
 
 # probe TITLE COMMAND [ARG...]: reads the window TITLE through AT-SPI (see atspi_probe.py).
 probe() {
-    set +e
-    /usr/bin/python3 "$here/atspi_probe.py" glimmerwick "$@" >"$WORK/probe.txt" 2>"$WORK/probe.log"
-    result=$?
-    set -e
-    case $result in
-        0) cat "$WORK/probe.txt" ;;
-        77) cat "$WORK/probe.txt"; exit 77 ;;
-        *) cat "$WORK/probe.txt" "$WORK/probe.log" >&2; fail "window '$1' read through AT-SPI: $2 (status $result)" ;;
-    esac
+    read_bus atspi_probe "window '$1': $2" "$@"
 }
 
 keys() {
@@ -43,7 +35,7 @@ main=$(wait_window "Glimmerwick ")
 # The type chooser opens on its first option: Tab to OK, and Enter opens the picker.
 chooser=$(new_picture_saver)
 keys "$chooser" Tab
-probe "Choose Type..." focused | grep -q '^push button|OK|' || fail "Tab did not reach OK: $(cat "$WORK/probe.txt")"
+probe "Choose Type..." focused | grep -q '^push button|OK|' || fail "Tab did not reach OK: $(cat "$WORK/atspi_probe.txt")"
 keys "$chooser" Return
 picker=$(wait_window "Open Picture:")
 expect_visible "Open Picture:"
@@ -56,19 +48,19 @@ drive=$(probe "Open Picture:" showing | grep '^combo box|') || fail "no drive li
 # within 2 s, and the selection stays on the same picture.
 keys "$picker" Tab Tab Down
 [ "$(probe "Open Picture:" items Files | paste -sd' ')" = "first.bmp *second.bmp" ] \
-    || fail "file list before the copy: $(paste -sd' ' "$WORK/probe.txt")"
+    || fail "file list before the copy: $(paste -sd' ' "$WORK/atspi_probe.txt")"
 cp "$PICS/first.bmp" "$PICS/another.bmp"
 copied=$(date +%s%N)
 until [ "$(probe "Open Picture:" items Files | paste -sd' ')" = "another.bmp first.bmp *second.bmp" ]; do
     [ $(( ($(date +%s%N) - copied) / 1000000 )) -lt 2000 ] \
-        || fail "file list 2 s after the copy: $(paste -sd' ' "$WORK/probe.txt")"
+        || fail "file list 2 s after the copy: $(paste -sd' ' "$WORK/atspi_probe.txt")"
     sleep 0.05
 done
 echo "copied picture listed after $(( ($(date +%s%N) - copied) / 1000000 )) ms"
 
 # Tab on to Cancel, and Enter goes back to the chooser.
 keys "$picker" Tab Tab
-probe "Open Picture:" focused | grep -q '^push button|Cancel|' || fail "Tab did not reach Cancel: $(cat "$WORK/probe.txt")"
+probe "Open Picture:" focused | grep -q '^push button|Cancel|' || fail "Tab did not reach Cancel: $(cat "$WORK/atspi_probe.txt")"
 keys "$picker" Return
 chooser=$(wait_window "Choose Type...")
 expect_visible "Choose Type..."
@@ -80,15 +72,15 @@ keys "$(new_picture_saver)" Down Down alt+o
 keys "$(wait_window "Choose:")" Tab Tab Return Home Down Return Tab Return Home Return alt+o
 wait_window "Open Pictures:" >/dev/null
 probe "Open Pictures:" showing >/dev/null
-grep -q '^text|Pic 3:|' "$WORK/probe.txt" || fail "slot 3 not showing: $(paste -sd' ' "$WORK/probe.txt")"
+grep -q '^text|Pic 3:|' "$WORK/atspi_probe.txt" || fail "slot 3 not showing: $(paste -sd' ' "$WORK/atspi_probe.txt")"
 for n in 4 5 6 7 8 9 10; do
-    ! grep -q "|Pic $n:|" "$WORK/probe.txt" || fail "slot $n below the edge reported showing"
+    ! grep -q "|Pic $n:|" "$WORK/atspi_probe.txt" || fail "slot $n below the edge reported showing"
 done
 
 # Twenty presses of Tab go round the whole form twice; each one stays inside the window.
 IFS=, read -r wx wy ww wh <<<"$(probe "Open Pictures:" window)"
 probe "Open Pictures:" tab 20 >/dev/null
-cp "$WORK/probe.txt" "$WORK/tabs.txt"
+cp "$WORK/atspi_probe.txt" "$WORK/tabs.txt"
 while IFS='|' read -r role name box; do
     IFS=, read -r x y w h <<<"$box"
     [ "$x" -ge "$wx" ] && [ "$y" -ge "$wy" ] && [ $((x + w)) -le $((wx + ww)) ] && [ $((y + h)) -le $((wy + wh)) ] \
