@@ -32,25 +32,25 @@ open_list() {
     open_menu "$main" alt+f
     xdotool key Right Return
     chooser=$(wait_window "Choose Type...")
-    click_control "$chooser" 600 1800 2415 255
-    click_control "$chooser" 1800 2520 1455 375
+    click_control "$chooser" "radio button=Several Alternating Pictures"
+    click_control "$chooser" "push button=OK"
     hmhl=$(wait_window "Choose:")
-    click_control "$hmhl" 3480 1440 855 315; sleep 0.3; xdotool key $(echo "$1" | sed 's/./& /g') Return
-    click_control "$hmhl" 3480 1800 855 315; sleep 0.3; xdotool key 1 Return
-    click_control "$hmhl" 3000 2400 1575 375
+    click_control "$hmhl" "combo box=Number Of Pictures:"; sleep 0.3; xdotool key $(echo "$1" | sed 's/./& /g') Return
+    click_control "$hmhl" "combo box=Delay Interval (in seconds):"; sleep 0.3; xdotool key 1 Return
+    click_control "$hmhl" "push button=OK"
     list=$(wait_window "Open Pictures:")
 }
 # add KEYS: picks a file (the first one, then KEYS) and adds it; waits for the preview load.
 add() {
-    click_in "$list" 200 18   # a file: 3000, 270 twips
+    click_control "$list" "list=Files"
     xdotool key Home $1
-    click_control "$list" 2400 1920 2295 375
+    click_control "$list" "push button=Add Picture"
     sleep 1
 }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
 peak_kb() { awk '/VmHWM/ { print $2 }' "/proc/$APP_PID/status"; }
 leave() {
-    xdotool mousemove 400 300 click 1
+    click_corner "$(wait_window "Form1")"
     hmhl=$(wait_window "Choose:")
     kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true; APP_PID=
 }
@@ -66,7 +66,7 @@ watcher=$!
 sleep 0.3
 cpu0=$(cpu_ticks)
 started=$(now_ms)
-click_control "$list" 3600 2760 1095 375
+click_control "$list" "push button=OK"
 sleep 13
 cpu_cycled=$(cpu_ticks)
 sleep 17
@@ -99,7 +99,7 @@ add ""         # photo0.jpg
 watcher=$!
 sleep 0.3
 started=$(now_ms)
-click_control "$list" 3600 2760 1095 375
+click_control "$list" "push button=OK"
 sleep 6
 # Click 30 ms into the big photo's turn, which begins one second after the small one came up.
 small=$(awk -v s="$started" '$1 >= s && $2 != "000000" { c[n++] = $2 } END { print c[1] }' "$WORK/watch2.log")
@@ -111,7 +111,7 @@ done
 up=${last%% *}; up=${up%.*}
 while [ "$(now_ms)" -lt $(( up + 1030 )) ]; do sleep 0.002; done
 clicked=$(now_ms)
-xdotool mousemove 400 300 click 1
+xdotool mousemove 400 300 click 1 # the show covers the screen; no lookup between the clock and the click
 wait "$watcher"
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true; APP_PID=
 awk -v started="$started" -v small="$small" -v clicked="$clicked" '
