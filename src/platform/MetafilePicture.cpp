@@ -261,11 +261,11 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(const QByteArr
     return picture;
 }
 
-QImage MetafilePicture::render(const QSize& size) const
+Result<QImage> MetafilePicture::render(const QSize& size) const
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return image;
+        return failed(QStringLiteral("There is not enough memory to draw the metafile."));
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);

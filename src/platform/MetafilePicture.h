@@ -22,7 +22,7 @@ public:
     static std::shared_ptr<const MetafilePicture> fromBytes(const QByteArray& bytes, QString& problem, bool& tooLarge);
 
     QSize size() const override { return m_size; }
-    QImage render(const QSize& size) const override;
+    Result<QImage> render(const QSize& size) const override;
 
     // Whether the bytes begin like a placeable or plain metafile.
     static bool looksLikeMetafile(const QByteArray& head);

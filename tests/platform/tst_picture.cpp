@@ -385,7 +385,9 @@ void tst_Picture::drawsGoodFiles()
     }
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), size);
-    const QImage image = picture.render(shown);
+    const Result<QImage> rendered = picture.render(shown);
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QImage& image = rendered.value();
     QCOMPARE(image.size(), shown);
     for (const Probe& probe : probes) {
         const QPoint at(int(probe.at.x() * shown.width()), int(probe.at.y() * shown.height()));
@@ -406,7 +408,9 @@ void tst_Picture::metafileText()
     w.transparentText();
     w.text(QPoint(10, 5), "HHHH");
     const Picture picture = LoadPicture(write(".wmf", w.bytes()));
-    const QImage image = picture.render(QSize(200, 50));
+    const Result<QImage> rendered = picture.render(QSize(200, 50));
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QImage& image = rendered.value();
     int blueInText = 0, blueElsewhere = 0;
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 200; ++x) {
@@ -450,8 +454,10 @@ void tst_Picture::runLengthSkips()
     palette.fill(Qt::green);
     palette.setPixel(0, 0, qRgb(255, 0, 0));
     const Picture picture = LoadPicture(write(".bmp", bmpBytes(palette, {.bits = bits, .codes = codes})));
-    const QImage image = picture.render(QSize(8, 4));
+    const Result<QImage> rendered = picture.render(QSize(8, 4));
     mallopt(M_PERTURB, 0);
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QImage& image = rendered.value();
     QCOMPARE(image.size(), QSize(8, 4));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -619,7 +625,7 @@ void tst_Picture::paths()
     QFETCH(QString, path);
     const Picture picture = LoadPicture(path);
     QCOMPARE(picture.size(), Quarter);
-    QVERIFY(near(picture.render(QSize(8, 6)).pixelColor(1, 1), Qt::red, 24));
+    QVERIFY(near(picture.render(QSize(8, 6)).value().pixelColor(1, 1), Qt::red, 24));
 }
 
 void tst_Picture::emptyPathGivesEmptyPicture()
@@ -627,42 +633,54 @@ void tst_Picture::emptyPathGivesEmptyPicture()
     const Picture picture = LoadPicture(QString());
     QVERIFY(picture.isNull());
     QVERIFY(picture.size().isEmpty());
-    QVERIFY(picture.render(QSize(10, 10)).isNull());
+    const Result<QImage> nothing = picture.render(QSize(10, 10));
+    QVERIFY(nothing && nothing.value().isNull());
 }
 
-// A photo is read again when drawn: if it has gone meanwhile, it draws nothing.
+// A photo is read again when drawn: if it has gone meanwhile, it draws nothing, and says why.
 void tst_Picture::renderingAfterTheFileWent()
 {
     const QString path = m_folder.writeQuarters(QStringLiteral("gone.jpg"), Quarter, "JPEG");
     const Picture picture = LoadPicture(path);
     QVERIFY(QFile::remove(path));
-    QVERIFY(picture.render(QSize(10, 10)).isNull());
+    const Result<QImage> gone = picture.render(QSize(10, 10));
+    QVERIFY(!gone);
+    QCOMPARE(gone.error(), QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(path)));
     QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    QVERIFY(picture.render(QSize(10, 10)).isNull());  // returns at once: a pipe is never opened
+    const Result<QImage> pipe = picture.render(QSize(10, 10));  // returns at once: a pipe is never opened
+    QVERIFY(!pipe);
+    QVERIFY2(pipe.error().contains(QStringLiteral("is not an ordinary file")), qPrintable(pipe.error()));
 }
 
 // A photo replaced after it was loaded is held to the same limits when it is drawn.
 void tst_Picture::renderingKeepsToTheLimits_data()
 {
     QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QString>("words");  // what the rendering says instead
     const QByteArray progressive = jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0});
-    QTest::newRow("101 scans") << withScans(progressive, 101);
-    QTest::newRow("blocks read 70 times") << padded(withJpegSize(withScans(progressive, 70), 6000, 4000), 30000);
-    QTest::newRow("coefficients of 9000 x 9000") << padded(withJpegSize(progressive, 9000, 9000), 80000);
-    QTest::newRow("65000 x 65000") << padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65000, 65000), 80000);
+    const QString complex = QStringLiteral("is too complex to show");
+    const QString memory = QStringLiteral("There is not enough memory to show");
+    QTest::newRow("101 scans") << withScans(progressive, 101) << complex;
+    QTest::newRow("blocks read 70 times") << padded(withJpegSize(withScans(progressive, 70), 6000, 4000), 30000) << complex;
+    QTest::newRow("coefficients of 9000 x 9000") << padded(withJpegSize(progressive, 9000, 9000), 80000) << memory;
+    QTest::newRow("65000 x 65000") << padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65000, 65000), 80000) << memory;
 }
 
 void tst_Picture::renderingKeepsToTheLimits()
 {
     QFETCH(QByteArray, replacement);
+    QFETCH(QString, words);
     const QString path = write(".jpg", jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0}));
     const Picture picture = LoadPicture(path);
-    QVERIFY(!picture.render(QSize(8, 6)).isNull());
+    const Result<QImage> before = picture.render(QSize(8, 6));
+    QVERIFY(before && !before.value().isNull());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(replacement), replacement.size());
     file.close();
-    QVERIFY(picture.render(QSize(8, 6)).isNull());
+    const Result<QImage> after = picture.render(QSize(8, 6));
+    QVERIFY(!after);
+    QVERIFY2(after.error().contains(words) && after.error().contains(QDir::toNativeSeparators(path)), qPrintable(after.error()));
 }
 
 // The name goes into the message as it is, whatever it holds.
@@ -738,11 +756,14 @@ void tst_Picture::stretchImageKeepsItsRendering()
     QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
     image.move(5, 5);
     QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
-    // A new size renders again; with the file gone that draws nothing.
+    QVERIFY(image.renderingFailure().isEmpty());
+    // A new size renders again; with the file gone that draws nothing, and says why.
     image.resize(40, 30);
     QVERIFY(image.rendering().isNull());
+    QCOMPARE(image.renderingFailure(), QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(path)));
     const QString other = m_folder.writeQuarters(QStringLiteral("other.bmp"), Quarter, "BMP");
     image.setPicture(LoadPicture(other));
+    QVERIFY(image.renderingFailure().isEmpty());
     QCOMPARE(image.rendering().size(), QSize(40, 30));
     QVERIFY(near(image.rendering().pixelColor(5, 5), Qt::red, 0));
 }
