@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QtTest>
 
 #include <malloc.h>
@@ -153,6 +154,40 @@ QByteArray withScans(const QByteArray& jpeg, int scans)
     return out + jpeg.mid(end);
 }
 
+// The file offsets of the first frame's coded bytes, its sub-blocks' lengths left out.
+QVector<qsizetype> gifCodeBytes(const QByteArray& gif)
+{
+    auto table = [&](qsizetype flagsAt) { return (quint8(gif[flagsAt]) & 0x80) ? qsizetype(3) << ((quint8(gif[flagsAt]) & 7) + 1) : 0; };
+    qsizetype at = 13 + table(10);
+    while (gif[at] == '\x21') {
+        at += 2;
+        while (gif[at])
+            at += 1 + quint8(gif[at]);
+        ++at;
+    }
+    at += 10 + table(at + 9) + 1;  // the descriptor, its colour table and the code size
+    QVector<qsizetype> bytes;
+    for (; gif[at]; at += 1 + quint8(gif[at]))
+        for (int i = 1; i <= quint8(gif[at]); ++i)
+            bytes.append(at + i);
+    return bytes;
+}
+
+// Codes that Qt's reader cannot follow, from the frame's coded byte `index` on.
+QByteArray gifCodesBroken(QByteArray gif, qsizetype index)
+{
+    const QVector<qsizetype> bytes = gifCodeBytes(gif);
+    for (qsizetype i = index; i < index + 3; ++i)
+        gif[bytes.at(i)] = char(0xFF);
+    return gif;
+}
+
+bool qtReadsGif(const QString& path)
+{
+    QImageReader reader(path, "gif");
+    return !reader.read().isNull();
+}
+
 bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance && qAbs(a.blue() - b.blue()) <= tolerance;
@@ -174,6 +209,9 @@ private slots:
     void rejectsBadFiles_data();
     void rejectsBadFiles();
     void unreadableFile();
+    void gifRefusedAsQtsReaderRefusesIt_data();
+    void gifRefusedAsQtsReaderRefusesIt();
+    void gifWithDamagedCodes();
     void paths_data();
     void paths();
     void emptyPathGivesEmptyPicture();
@@ -605,6 +643,99 @@ void tst_Picture::unreadableFile()
     } catch (const RuntimeError& error) {
         QVERIFY2(error.description().contains(QStringLiteral("cannot be read")), qPrintable(error.description()));
     }
+}
+
+// A GIF is not decoded at load: the walk over its codes refuses what Qt's reader, which draws
+// it, cannot read, and nothing else. The reader draws what it has of a frame whose codes go
+// wrong only when that happens in the last 4 KB it takes from the file.
+void tst_Picture::gifRefusedAsQtsReaderRefusesIt_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("loads");
+    const QByteArray small = gifBytes(PictureFolder::quarters(Quarter), {});
+    QVERIFY(small.size() < 4096);
+    QTest::newRow("codes broken at their first byte") << write(".gif", gifCodesBroken(small, 0)) << false;
+    QTest::newRow("small file, codes broken midway") << write(".gif", gifCodesBroken(small, 300)) << true;
+    // Two sizes, so that the last piece begins once at an odd and once at an even 4 KB.
+    for (const QSize& size : {QSize(180, 135), QSize(200, 150)}) {
+        const QByteArray large = gifBytes(PictureFolder::quarters(size), {});
+        const QVector<qsizetype> codes = gifCodeBytes(large);
+        const qsizetype lastPiece = large.size() / 4096 * 4096;
+        QVERIFY(lastPiece >= 3 * 4096);
+        // The coded byte at or after an offset.
+        auto codeAt = [&codes](qsizetype offset) { return qsizetype(std::lower_bound(codes.begin(), codes.end(), offset) - codes.begin()); };
+        const QByteArray tag = QByteArray::number(size.width()) + " x " + QByteArray::number(size.height());
+        QTest::newRow("large file, codes broken early, " + tag) << write(".gif", gifCodesBroken(large, 300)) << false;
+        QTest::newRow("large file, codes broken just before its last 4 KB, " + tag)
+            << write(".gif", gifCodesBroken(large, codeAt(lastPiece - 4))) << false;
+        QTest::newRow("large file, codes broken in its last 4 KB, " + tag) << write(".gif", gifCodesBroken(large, codeAt(lastPiece))) << true;
+        QTest::newRow("large file, codes broken at their end, " + tag) << write(".gif", gifCodesBroken(large, codes.size() - 3)) << true;
+    }
+    QTest::newRow("interlaced, codes broken midway")
+        << write(".gif", gifCodesBroken(gifBytes(PictureFolder::quarters(Quarter), {true, false, false}), 300)) << true;
+    QTest::newRow("transparent, codes broken at their first byte")
+        << write(".gif", gifCodesBroken(gifBytes(PictureFolder::quarters(Quarter), {false, true, false}), 0)) << false;
+    {
+        QByteArray b = small;
+        b[gifCodeBytes(small).first() - 2] = 13;  // the code size, past the 12 bits codes may have
+        QTest::newRow("code size of 13") << write(".gif", b) << false;
+    }
+    {
+        // The second frame's codes are never read.
+        const QByteArray two = gifBytes(PictureFolder::quarters(Quarter), {false, false, true});
+        const qsizetype second = two.indexOf('\x2C', gifCodeBytes(two).last());
+        QByteArray b = two;
+        for (qsizetype i = second + 13; i < second + 16; ++i)
+            b[i] = char(0xFF);
+        QTest::newRow("second frame's codes broken") << write(".gif", b) << true;
+    }
+}
+
+void tst_Picture::gifRefusedAsQtsReaderRefusesIt()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, loads);
+    QCOMPARE(qtReadsGif(path), loads);
+    try {
+        const Picture picture = LoadPicture(path);
+        QVERIFY2(loads, "the picture loaded");
+        const Result<QImage> rendered = picture.render(QSize(40, 30));
+        QVERIFY2(rendered && rendered.value().size() == QSize(40, 30), qPrintable(rendered.error()));
+    } catch (const RuntimeError& error) {
+        QVERIFY2(!loads, qPrintable(error.description()));
+        QCOMPARE(error.description(), QStringLiteral("The picture %1 is damaged or incomplete.").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+// Coded bytes changed at random: whatever they hold, the load agrees with Qt's reader.
+void tst_Picture::gifWithDamagedCodes()
+{
+    const QByteArray bases[] = {gifBytes(PictureFolder::quarters(Quarter), {}), gifBytes(PictureFolder::quarters(Quarter), {true, true, false}),
+                                gifBytes(PictureFolder::quarters(QSize(150, 120)), {})};
+    quint32 seed = 2026;
+    auto random = [&seed](quint32 below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray& base = bases[round % 3];
+        const QVector<qsizetype> codes = gifCodeBytes(base);
+        QByteArray damaged = base;
+        for (quint32 n = 1 + random(3); n > 0; --n)
+            damaged[codes.at(random(quint32(codes.size())))] = char(random(256));
+        const QString path = m_folder.writeFile(QStringLiteral("damaged.gif"), damaged);
+        bool loaded = true;
+        try {
+            LoadPicture(path);
+        } catch (const RuntimeError&) {
+            loaded = false;
+            ++refused;
+        }
+        QVERIFY2(loaded == qtReadsGif(path), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(loaded ? "loaded" : "refused")));
+    }
+    // Both answers were tried.
+    QVERIFY2(refused > 10 && refused < 290, qPrintable(QString::number(refused)));
 }
 
 void tst_Picture::paths_data()
