@@ -6,6 +6,8 @@
 # in a box and the program goes on.
 . "$(dirname "$0")/lib.sh"
 command -v vips >/dev/null || { echo "SKIP: vips is not installed"; exit 77; }
+# AddressSanitizer reserves terabytes of address space for its shadow memory at start.
+if ldd "$1" 2>/dev/null | grep -q libasan; then echo "SKIP: built with AddressSanitizer, which cannot run under ulimit -v"; exit 77; fi
 start_x
 
 PICS=$WORK/pictures
