@@ -17,7 +17,7 @@ if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 # --- ordinary build ----------------------------------------------------------------------
 
 # Hardened as the package is built, since the package is made from this build.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_HARDENING=ON
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_HARDENING=ON -DGLIMMERWICK_WERROR=ON
 cmake --build build/test -j "$jobs"
 (cd build/test && ctest --output-on-failure -j "$jobs") || status=1
 
@@ -76,13 +76,13 @@ trap - EXIT
 
 # --- fuzzing -----------------------------------------------------------------------------
 
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DGLIMMERWICK_FUZZ=ON
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DGLIMMERWICK_FUZZ=ON -DGLIMMERWICK_WERROR=ON
 cmake --build build/fuzz -j "$jobs" --target fuzz_picture
 (cd build/fuzz && ctest --output-on-failure -R '^fuzz_') || status=1
 
 # --- sanitized build ---------------------------------------------------------------------
 
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMMERWICK_SANITIZE=ON
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMMERWICK_SANITIZE=ON -DGLIMMERWICK_WERROR=ON
 cmake --build build/sanitize -j "$jobs"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -90,7 +90,7 @@ export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 (cd build/sanitize && ctest --output-on-failure -j "$jobs") || status=1
 
 # The slide show's tests, the ones with a worker thread, under ThreadSanitizer.
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_TSAN=ON
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_TSAN=ON -DGLIMMERWICK_WERROR=ON
 cmake --build build/tsan -j "$jobs" --target tst_frmopt2final tst_renderahead
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(pwd)/../../tests/tsan.supp" \
     ctest --output-on-failure -R '^tst_(frmopt2final|renderahead)$') || status=1

@@ -49,21 +49,6 @@ QImage Picture::Source::stretched(QImage image, const QSize& size)
 
 namespace {
 
-constexpr qint64 MaxMetafileBytes = 64LL * 1024 * 1024;
-
-Result<PictureSource> loadMetafile(QFile& file, const QString& path)
-{
-    if (file.size() > MaxMetafileBytes)
-        return failed(PictureFile::tooLarge(path));
-    const QByteArray bytes = file.readAll();
-    QString problem;
-    bool large = false;
-    auto picture = MetafilePicture::fromBytes(bytes, problem, large);
-    if (!picture)
-        return failed(large ? PictureFile::tooLarge(path) : PictureFile::damaged(path));
-    return PictureSource(std::move(picture));
-}
-
 struct Format {
     bool (*recognises)(const QByteArray& head);
     Result<PictureSource> (*load)(QFile& file, const QString& path);
@@ -74,7 +59,7 @@ const Format Formats[] = {
     {BmpPicture::recognises, BmpPicture::load},
     {GifPicture::recognises, GifPicture::load},
     {JpegPicture::recognises, JpegPicture::load},
-    {MetafilePicture::looksLikeMetafile, loadMetafile},
+    {MetafilePicture::looksLikeMetafile, MetafilePicture::load},
 };
 
 struct Loaded {

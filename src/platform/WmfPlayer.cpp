@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -67,6 +69,11 @@ void* budgetRealloc(void* context, void* memory, std::size_t size)
 struct Recorder {
     Drawing* drawing = nullptr;
     bool full = false;
+    const std::vector<bool>* characterHeight = nullptr;
+    const MeasureText* measure = nullptr;
+    std::size_t fonts = 0;  // fonts created so far in this pass
+    long long bitmapPixels = 0;
+    std::size_t points = 0;
 };
 
 Recorder& recorder(wmfAPI* api)
@@ -88,18 +95,15 @@ Point point(const wmfD_Coord& c)
 Step* addStep(wmfAPI* api, wmfDC* dc, Op op)
 {
     Recorder& r = recorder(api);
-    if (!r.drawing)
+    if (!r.drawing || r.drawing->tooComplex)
         return nullptr;
     if (r.drawing->steps.size() >= MaxSteps) {
         r.full = true;
         return nullptr;
     }
-    if (dc && !r.drawing->windowSeen) {
-        r.drawing->windowSeen = true;
-        r.drawing->windowX = dc->Window.Ox;
-        r.drawing->windowY = dc->Window.Oy;
-        r.drawing->windowFlipsX = dc->Window.width < 0;
-        r.drawing->windowFlipsY = dc->Window.height < 0;
+    if (dc && !r.drawing->drawn) {
+        r.drawing->drawn = true;
+        r.drawing->mapMode = dc->map_mode;
     }
     Step& step = r.drawing->steps.emplace_back();
     step.op = op;
@@ -117,13 +121,38 @@ Step* addStep(wmfAPI* api, wmfDC* dc, Op op)
             step.brush.colour = colour(dc->brush->lbColor);
         }
         step.winding = dc->polyfillmode == WINDING;
+        if (dc->map_mode == 7 /* MM_ISOTROPIC */) {
+            const double x = std::abs(dc->pixel_width), y = std::abs(dc->pixel_height);
+            if (x > 0 && y > 0 && std::isfinite(x) && std::isfinite(y)) {
+                step.isotropicX = float(std::min(x, y) / x);
+                step.isotropicY = float(std::min(x, y) / y);
+            }
+        }
         step.background = colour(dc->bgcolor);
         step.opaque = dc->bgmode == OPAQUE;
     }
     return &step;
 }
 
+// Counts `count` more points kept; past the budget the drawing is refused.
+bool keepPoints(wmfAPI* api, std::size_t count)
+{
+    Recorder& r = recorder(api);
+    r.points += count;
+    if (r.points > MaxStoredPoints && r.drawing) {
+        r.drawing->tooComplex = true;
+        return false;
+    }
+    return true;
+}
+
 void noop(wmfAPI*) {}
+
+// Play starts after libwmf has made its default font: the records' fonts count from here.
+void beginPlay(wmfAPI* api)
+{
+    recorder(api).fonts = 0;
+}
 void noFlood(wmfAPI*, wmfFlood_t*) {}
 void noUserData(wmfAPI*, wmfUserData_t*) {}
 
@@ -144,7 +173,12 @@ void drawArcLike(wmfAPI* api, wmfDrawArc_t* a, Op op)
 void drawPie(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Pie); }
 void drawChord(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Chord); }
 void drawArc(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Arc); }
-void drawEllipse(wmfAPI* api, wmfDrawArc_t* a) { drawArcLike(api, a, Op::Ellipse); }
+// libwmf leaves an ellipse's start and end unset.
+void drawEllipse(wmfAPI* api, wmfDrawArc_t* a)
+{
+    if (Step* s = addStep(api, a->dc, Op::Ellipse))
+        s->points = {{point(a->TL), point(a->BR)}};
+}
 
 void drawLine(wmfAPI* api, wmfDrawLine_t* l)
 {
@@ -154,7 +188,7 @@ void drawLine(wmfAPI* api, wmfDrawLine_t* l)
 
 void polyPoints(wmfAPI* api, wmfPolyLine_t* p, Op op)
 {
-    if (!p->pt)
+    if (!p->pt || !keepPoints(api, p->count))
         return;
     if (Step* s = addStep(api, p->dc, op)) {
         std::vector<Point> points;
@@ -171,6 +205,11 @@ void drawPolygon(wmfAPI* api, wmfPolyLine_t* p) { polyPoints(api, p, Op::Polygon
 void drawPolyPolygon(wmfAPI* api, wmfPolyPoly_t* p)
 {
     if (!p->pt || !p->count)
+        return;
+    std::size_t total = 0;
+    for (unsigned i = 0; i < p->npoly; ++i)
+        total += p->count[i];
+    if (!keepPoints(api, total))
         return;
     if (Step* s = addStep(api, p->dc, Op::PolyPolygon)) {
         for (unsigned i = 0; i < p->npoly; ++i) {
@@ -259,10 +298,15 @@ void bmpRead(wmfAPI* api, wmfBMP_Read_t* b)
     }
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || width * height > MaxBitmapPixels)
         return;
-    if (r.drawing->bitmaps.size() >= 4096)
+    if (r.drawing->bitmaps.size() >= 4096 || r.bitmapPixels + width * height > MaxBitmapPixelsInAll) {
+        r.drawing->tooComplex = true;
         return;
+    }
+    r.bitmapPixels += width * height;
     Bitmap& bitmap = r.drawing->bitmaps.emplace_back();
-    bitmap.dib.assign(b->buffer, b->buffer + b->length);
+    bitmap.file.reserve(BmpFileHeaderSize + std::size_t(b->length));
+    bitmap.file.assign(BmpFileHeaderSize, 0);
+    bitmap.file.insert(bitmap.file.end(), b->buffer, b->buffer + b->length);
     bitmap.width = int(width);
     bitmap.height = int(height);
     b->bmp.width = std::uint16_t(width);
@@ -275,6 +319,15 @@ void bmpFree(wmfAPI*, wmfBMP* bmp)
     bmp->data = nullptr;
 }
 
+float stringWidth(wmfAPI* api, wmfFont* font, char* text);
+
+bool characterHeight(wmfAPI* api, const wmfFont* font)
+{
+    const std::intptr_t index = reinterpret_cast<std::intptr_t>(font->user_data) - 1;
+    const std::vector<bool>* heights = recorder(api).characterHeight;
+    return heights && index >= 0 && std::size_t(index) < heights->size() && (*heights)[std::size_t(index)];
+}
+
 void drawText(wmfAPI* api, wmfDrawText_t* t)
 {
     if (!t->str || !t->dc)
@@ -282,12 +335,12 @@ void drawText(wmfAPI* api, wmfDrawText_t* t)
     Step* s = addStep(api, t->dc, Op::Text);
     if (!s)
         return;
-    s->points = {{point(t->pt), point(t->TL), point(t->BR)}};
     s->text = t->str;
     s->colour = colour(t->dc->textcolor);
     s->fontHeight = t->font_height;
     s->fontRatio = t->font_ratio;
-    if (const wmfFont* font = t->dc->font) {
+    const wmfFont* font = t->dc->font;
+    if (font) {
         if (font->lfFaceName)
             s->face = font->lfFaceName;
         s->weight = font->lfWeight;
@@ -295,12 +348,34 @@ void drawText(wmfAPI* api, wmfDrawText_t* t)
         s->underline = font->lfUnderline;
         s->strikeOut = font->lfStrikeOut;
         s->escapement = font->lfEscapement;
+        s->characterHeight = characterHeight(api, font);
     }
+    // libwmf moves the point by its own guess at the font's ascent and the text's width;
+    // that is undone here, and the renderer aligns the text by the real font's measures.
+    const double theta = -double(s->escapement) / 10 * M_PI / 180;
+    const double c = std::cos(theta), sn = std::sin(theta), h = t->font_height;
+    const int align = t->dc->textalign;
+    double x = t->pt.x, y = t->pt.y;
+    // libwmf's test for the baseline also takes in TA_BOTTOM, so only TA_TOP was moved.
+    s->verticalAlign = (align & TA_BASELINE) == TA_BASELINE ? TA_BASELINE : (align & TA_BOTTOM) ? TA_BOTTOM : TA_TOP;
+    if (s->verticalAlign == TA_TOP) {
+        x += h * sn;
+        y -= h * c;
+    }
+    // A single character is placed by its own cell, which libwmf already knows.
+    if (std::strlen(t->str) > 1 && (align & TA_CENTER)) {
+        const double width = stringWidth(api, t->dc->font, t->str) * h * t->font_ratio;
+        const double back = (align & TA_CENTER) == TA_CENTER ? width / 2 : width;
+        x += back * c;
+        y += back * sn;
+        s->horizontalAlign = (align & TA_CENTER) == TA_CENTER ? TA_CENTER : TA_RIGHT;
+    }
+    s->points = {{Point{float(x), float(y)}}};
 }
 
 void rects(wmfAPI* api, wmfPolyRectangle_t* p, Op op)
 {
-    if (!p->TL || !p->BR)
+    if (!p->TL || !p->BR || !keepPoints(api, 2 * std::size_t(p->count)))
         return;
     Step* s = addStep(api, p->dc, op);
     if (!s)
@@ -319,15 +394,28 @@ void regionFrame(wmfAPI* api, wmfPolyRectangle_t* p) { rects(api, p, Op::FrameRe
 void regionPaint(wmfAPI* api, wmfPolyRectangle_t* p) { rects(api, p, Op::FillRects); }
 void regionClip(wmfAPI* api, wmfPolyRectangle_t* p) { rects(api, p, Op::ClipRects); }
 
-void fontMap(wmfAPI*, wmfFont* font)
+// Numbers each font as it is created, so that a text step finds its font's height sign.
+void fontMap(wmfAPI* api, wmfFont* font)
 {
-    font->user_data = nullptr;
+    Recorder& r = recorder(api);
+    font->user_data = reinterpret_cast<void*>(std::intptr_t(++r.fonts));
 }
 
-// Width of the text at a size of one point, for libwmf's placing of aligned text.
-float stringWidth(wmfAPI*, wmfFont*, char* text)
+// Width of the text at a height of one, for libwmf's placing of aligned text and its extent.
+float stringWidth(wmfAPI* api, wmfFont* font, char* text)
 {
-    return text ? 0.55f * float(std::strlen(text)) : 0.0f;
+    if (!text)
+        return 0;
+    const Recorder& r = recorder(api);
+    if (!font || !r.measure || !*r.measure)
+        return 0.55f * float(std::strlen(text));
+    TextFont query;
+    if (font->lfFaceName)
+        query.face = font->lfFaceName;
+    query.weight = font->lfWeight;
+    query.italic = font->lfItalic;
+    query.characterHeight = characterHeight(api, font);
+    return float((*r.measure)(query, text));
 }
 
 void installDevice(wmfAPI* api)
@@ -339,7 +427,7 @@ void installDevice(wmfAPI* api)
     std::memset(functions, 0, sizeof(*functions));
     functions->device_open = noop;
     functions->device_close = noop;
-    functions->device_begin = noop;
+    functions->device_begin = beginPlay;
     functions->device_end = noop;
     functions->flood_interior = noFlood;
     functions->flood_exterior = noFlood;
@@ -379,10 +467,13 @@ struct ApiDeleter {
 
 } // namespace
 
-bool play(const std::vector<std::uint8_t>& bytes, Drawing& drawing, std::string& error)
+bool play(const std::uint8_t* bytes, std::size_t size, const std::vector<bool>& characterHeight, const MeasureText& measure,
+          Drawing& drawing, std::string& error)
 {
     Allocator allocator;
     Recorder rec;
+    rec.characterHeight = &characterHeight;
+    rec.measure = &measure;
     wmfAPI_Options options{};
     options.context = &allocator;
     options.malloc = budgetMalloc;
@@ -405,7 +496,7 @@ bool play(const std::vector<std::uint8_t>& bytes, Drawing& drawing, std::string&
     api->device_data = &rec;
 
     // libwmf reads from the buffer without writing to it.
-    if (wmf_mem_open(api.get(), const_cast<unsigned char*>(bytes.data()), long(bytes.size())) != wmf_E_None) {
+    if (wmf_mem_open(api.get(), const_cast<unsigned char*>(bytes), long(size)) != wmf_E_None) {
         error = "its header is damaged";
         return false;
     }
@@ -418,14 +509,6 @@ bool play(const std::vector<std::uint8_t>& bytes, Drawing& drawing, std::string&
     drawing.placeable = api->File->placeable;
     drawing.topLeft = Point{box.TL.x, box.TL.y};
     drawing.bottomRight = Point{box.BR.x, box.BR.y};
-    if (drawing.placeable) {
-        const wmfPlaceableMetaHeader* header = api->File->pmh;
-        drawing.frameLeft = header->Left;
-        drawing.frameTop = header->Top;
-        drawing.frameRight = header->Right;
-        drawing.frameBottom = header->Bottom;
-        drawing.unitsPerInch = header->Inch;
-    }
     rec.drawing = &drawing;
     const wmf_error_t played = wmf_play(api.get(), 0, &box);
     rec.drawing = nullptr;

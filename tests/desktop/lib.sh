@@ -75,40 +75,43 @@ start_app() {
     APP_PID=$!
 }
 
+# The deadline of every wait below, in seconds: long enough for a machine under load.
+WAIT_SECONDS=${WAIT_SECONDS:-20}
+
+# within COMMAND...: runs COMMAND until it succeeds, for at most WAIT_SECONDS.
+within() {
+    local deadline=$(( $(date +%s%N) + WAIT_SECONDS * 1000000000 ))
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+}
+
+# first_visible TITLE: prints the id of a visible window with exactly that title, if any.
+first_visible() {
+    local id
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && echo "$id"
+}
+
 # wait_window TITLE: waits until a visible window with exactly that title exists; prints its id.
 wait_window() {
-    for _ in $(seq 200); do
-        for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-            echo "$id"
-            return 0
-        done
-        sleep 0.05
-    done
-    fail "no visible window titled '$1'"
+    within first_visible "$1" || fail "no visible window titled '$1'"
 }
 
 # wait_gone TITLE: waits until no visible window has that title.
 wait_gone() {
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    fail "window '$1' still visible"
+    local title=$1
+    within eval '! xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1' || fail "window '$1' still visible"
 }
 
 # wait_exit [STATUS]: waits for the program to end and checks its exit status.
 wait_exit() {
     expected=${1:-0}
-    for _ in $(seq 100); do
-        if ! kill -0 "$APP_PID" 2>/dev/null; then
-            set +e; wait "$APP_PID"; status=$?; set -e
-            APP_PID=
-            [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
-            return 0
-        fi
-        sleep 0.01
-    done
-    fail "program did not end within a second"
+    within eval '! kill -0 "$APP_PID" 2>/dev/null' || fail "program did not end within $WAIT_SECONDS s"
+    set +e; wait "$APP_PID"; status=$?; set -e
+    APP_PID=
+    [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
 }
 
 # click_in WINDOW X Y: clicks at a point given in pixels from the window's inside.
@@ -127,6 +130,23 @@ pixel_at() {
         | awk 'NR == 2 {print $3}' | tr -d '#' | cut -c1-6
 }
 
+# screen_shows X,Y=RRGGBB...: whether the screen shows every colour at its point; the points
+# that do not are left in $wrong.
+screen_shows() {
+    wrong=
+    for check in "$@"; do
+        point=${check%=*}
+        colour=$(pixel_at "${point%,*}" "${point#*,}")
+        [ "$colour" = "${check#*=}" ] || wrong="$wrong $point is $colour, not ${check#*=};"
+    done
+    [ -z "$wrong" ]
+}
+
+# wait_pixels X,Y=RRGGBB...: waits until the screen shows every colour at its point.
+wait_pixels() {
+    within screen_shows "$@" || fail "screen:$wrong"
+}
+
 # inside_size WINDOW: prints the window's inside size as WIDTHxHEIGHT.
 inside_size() {
     xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
@@ -136,11 +156,8 @@ inside_size() {
 open_menu() {
     before=$(xdotool search --onlyvisible --class glimmerwick 2>/dev/null | wc -l)
     xdotool windowactivate --sync "$1" key "$2"
-    for _ in $(seq 200); do
-        [ "$(xdotool search --onlyvisible --class glimmerwick 2>/dev/null | wc -l)" -gt "$before" ] && return 0
-        sleep 0.02
-    done
-    fail "no menu opened"
+    within eval '[ "$(xdotool search --onlyvisible --class glimmerwick 2>/dev/null | wc -l)" -gt "$before" ]' ||
+        fail "no menu opened"
 }
 
 # pointer_state: "hidden" or "shown", as the X server draws the pointer now.
@@ -150,11 +167,8 @@ pointer_state() {
 
 # wait_pointer STATE: waits until the pointer is hidden or shown.
 wait_pointer() {
-    for _ in $(seq 200); do
-        [ "$(pointer_state)" = "$1" ] && return 0
-        sleep 0.02
-    done
-    fail "pointer not $1"
+    local state=$1
+    within eval '[ "$(pointer_state)" = "$state" ]' || fail "pointer not $1"
 }
 
 # visible_titles: the titles of the program's visible windows, sorted, one per line.
@@ -168,11 +182,8 @@ visible_titles() {
 # expect_visible TITLE...: waits until exactly these windows of the program are visible.
 expect_visible() {
     want=$(printf '%s\n' "$@" | sort)
-    for _ in $(seq 200); do
-        [ "$(visible_titles)" = "$want" ] && return 0
-        sleep 0.02
-    done
-    fail "visible windows: [$(visible_titles | paste -sd '|')], expected [$(printf '%s\n' "$want" | paste -sd '|')]"
+    within eval '[ "$(visible_titles)" = "$want" ]' ||
+        fail "visible windows: [$(visible_titles | paste -sd '|')], expected [$(printf '%s\n' "$want" | paste -sd '|')]"
 }
 
 # place_of WINDOW ROLE=NAME [N]: where the Nth control (default the first) of that role and

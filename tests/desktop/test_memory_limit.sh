@@ -6,8 +6,8 @@
 # in a box and the program goes on.
 . "$(dirname "$0")/lib.sh"
 command -v vips >/dev/null || { echo "SKIP: vips is not installed"; exit 77; }
-# AddressSanitizer reserves terabytes of address space for its shadow memory at start.
-if ldd "$1" 2>/dev/null | grep -q libasan; then echo "SKIP: built with AddressSanitizer, which cannot run under ulimit -v"; exit 77; fi
+# A sanitized build reserves terabytes of address space for its shadow memory.
+if ldd "$GLIMMERWICK" | grep -q -E 'lib(a|t)san'; then echo "SKIP: a sanitized build cannot run under an address-space limit"; exit 77; fi
 start_x
 
 PICS=$WORK/pictures
@@ -74,7 +74,7 @@ for shown in a-photo.jpg=FF0000 b-progressive.jpg=00FF00 c-96-megapixels.jpg=000
     click_control "$picker" "push button=Add Picture"
     expect_visible "Form1"
     wait_colour "${shown#*=}"
-    xdotool mousemove 400 300 click 1
+    click_corner "$(wait_window "Form1")"
     expect_visible "Open Picture:"
 done
 

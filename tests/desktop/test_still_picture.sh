@@ -16,21 +16,6 @@ mkdir -p "$PICS"
 echo "no picture in here" > "$PICS/third.bmp.txt"
 APP_DIR=$PICS
 
-# wait_pixels X,Y=RRGGBB...: waits until the screen shows every colour at its point.
-wait_pixels() {
-    for _ in $(seq 50); do
-        wrong=
-        for check in "$@"; do
-            point=${check%=*}
-            colour=$(pixel_at "${point%,*}" "${point#*,}")
-            [ "$colour" = "${check#*=}" ] || wrong="$wrong $point is $colour, not ${check#*=};"
-        done
-        [ -z "$wrong" ] && return 0
-        sleep 0.1
-    done
-    fail "screen:$wrong"
-}
-
 # The show as it must look with the quarters picture: stretched over 801 x 601, black beyond.
 FIRST=(100,75=FF0000 700,75=00FF00 100,525=0000FF 700,525=FFFFFF 800,600=FFFFFF
        801,300=000000 300,601=000000 1023,767=000000)

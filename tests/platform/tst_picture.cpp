@@ -337,8 +337,8 @@ void tst_Picture::drawsGoodFiles_data()
         QTest::newRow(row) << write(".wmf", bytes) << size << shown << probes << 8;
     };
     wmf("wmf, placeable", quartersMetafile(true), Quarter, quarterProbes());
-    // A plain metafile's size is the extent of what it draws, pen included.
-    wmf("wmf, plain", quartersMetafile(false), QSize(65, 49), quarterProbes());
+    // A plain metafile's size is the extent of what it draws, pen included, counted in points.
+    wmf("wmf, plain", quartersMetafile(false), QSize(87, 66), quarterProbes());
     {
         // Only the bottom-right quarter is drawn: the header's frame keeps the margin.
         MetafileWriter w = framedMetafile();
