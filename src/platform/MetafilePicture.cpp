@@ -192,9 +192,8 @@ Result<std::shared_ptr<MetafilePicture>, MetafilePicture::Problem> MetafilePictu
 
     std::shared_ptr<MetafilePicture> picture(new MetafilePicture);
     Wmf::Drawing& d = picture->m_drawing;
-    std::string error;
     const bool played = Wmf::play(reinterpret_cast<const std::uint8_t*>(scan.playable.constData()), std::size_t(scan.playable.size()),
-                                  scan.characterHeight, MetafileText::TextMeasurer(), d, error);
+                                  scan.characterHeight, MetafileText::TextMeasurer(), d);
     scan.playable = QByteArray();
     if (!played)
         return failed(Problem::Damaged);
