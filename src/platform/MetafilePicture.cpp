@@ -158,7 +158,7 @@ QImage decodeDib(Wmf::Bitmap& bitmap)
 
 } // namespace
 
-bool MetafilePicture::looksLikeMetafile(const QByteArray& head)
+bool MetafilePicture::recognises(const QByteArray& head)
 {
     return Wmf::looksLikeMetafile(head);
 }

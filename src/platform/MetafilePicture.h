@@ -19,7 +19,7 @@ namespace Glimmerwick {
 class MetafilePicture final : public Picture::Source {
 public:
     // Whether the bytes begin like a placeable or plain metafile.
-    static bool looksLikeMetafile(const QByteArray& head);
+    static bool recognises(const QByteArray& head);
     // Scans the file against the budgets, then plays it: refused when it holds no metafile
     // that can be drawn, or one that asks for more than a picture may.
     static Result<PictureSource> load(QFile& file, const QString& path);

@@ -59,7 +59,7 @@ const Format Formats[] = {
     {BmpPicture::recognises, BmpPicture::load},
     {GifPicture::recognises, GifPicture::load},
     {JpegPicture::recognises, JpegPicture::load},
-    {MetafilePicture::looksLikeMetafile, MetafilePicture::load},
+    {MetafilePicture::recognises, MetafilePicture::load},
 };
 
 struct Loaded {
