@@ -166,6 +166,78 @@ qint64 colourTableBytes(quint8 flags)
 // codes go wrong only when that happens in the last piece.
 constexpr qint64 ReaderPiece = 4096;
 
+bool readHeader(Bytes& bytes)
+{
+    std::array<quint8, 13> header {};
+    for (quint8& byte : header)
+        if (!bytes.next(byte))
+            return false;
+    return bytes.skip(colourTableBytes(header[10]));
+}
+
+// Reads up to the first image descriptor and its colour table; false at anything else
+// before it. `asReader`: extensions are read as Qt's reader reads them.
+bool toFirstPicture(Bytes& bytes, bool asReader)
+{
+    for (quint8 introducer = 0;;) {
+        if (!bytes.next(introducer))
+            return false;
+        if (introducer == 0x2C)
+            break;
+        if (introducer != 0x21)
+            return false;  // the trailer or a stray byte, before any picture
+        quint8 label = 0;
+        if (!bytes.next(label))
+            return false;
+        // The reader takes the first block of these two whole, even an empty one.
+        quint8 first = 0;
+        if (asReader && (label == 0xF9 || label == 0xFF) && (!bytes.next(first) || !bytes.skip(first)))
+            return false;
+        if (!skipSubBlocks(bytes))
+            return false;
+    }
+    std::array<quint8, 9> descriptor {};
+    for (quint8& byte : descriptor)
+        if (!bytes.next(byte))
+            return false;
+    return bytes.skip(colourTableBytes(descriptor[8]));
+}
+
+// Whether the blocks run to the end of the first picture's data.
+bool blocksComplete(QIODevice& device)
+{
+    Bytes bytes(device);
+    return readHeader(bytes) && toFirstPicture(bytes, false) && bytes.skip(1) && skipSubBlocks(bytes);
+}
+
+// Whether Qt's reader gives an image for the first picture, whole or in part.
+bool readerDrawsFirstFrame(QIODevice& device)
+{
+    const qint64 fileSize = device.size();
+    Bytes bytes(device);
+    quint8 codeSize = 0;
+    if (!readHeader(bytes) || !toFirstPicture(bytes, true) || !bytes.next(codeSize))
+        return false;
+    Codes codes;
+    if (!codes.begin(codeSize))
+        return false;
+    bool drawnAny = false;  // a byte of codes taken in whole: what it has so far is drawn
+    for (quint8 length = 0;;) {
+        if (!bytes.next(length))
+            return drawnAny;
+        if (length == 0)
+            return true;
+        for (int left = length; left > 0; --left) {
+            quint8 byte = 0;
+            if (!bytes.next(byte))
+                return drawnAny;
+            if (!codes.feed(byte))
+                return drawnAny && (bytes.offset() / ReaderPiece + 1) * ReaderPiece >= fileSize;
+            drawnAny = true;
+        }
+    }
+}
+
 } // namespace
 
 GifPicture::GifPicture(QString path, QSize size)
@@ -180,54 +252,7 @@ bool GifPicture::recognises(const QByteArray& head)
 
 bool GifPicture::firstFrameReads(QIODevice& device)
 {
-    const qint64 fileSize = device.size();
-    if (!device.seek(0))
-        return false;
-    Bytes bytes(device);
-    std::array<quint8, 13> header {};
-    for (quint8& byte : header)
-        if (!bytes.next(byte))
-            return false;
-    if (!bytes.skip(colourTableBytes(header[10])))
-        return false;
-    for (quint8 introducer = 0;;) {
-        if (!bytes.next(introducer))
-            return false;
-        if (introducer == 0x21) {
-            if (!bytes.skip(1) || !skipSubBlocks(bytes))
-                return false;
-            continue;
-        }
-        if (introducer != 0x2C)
-            return false;  // the trailer or a stray byte, before any picture
-        std::array<quint8, 9> descriptor {};
-        for (quint8& byte : descriptor)
-            if (!bytes.next(byte))
-                return false;
-        quint8 codeSize = 0;
-        if (!bytes.skip(colourTableBytes(descriptor[8])) || !bytes.next(codeSize))
-            return false;
-        Codes codes;
-        if (!codes.begin(codeSize))
-            return false;
-        bool drawnAny = false;  // a byte of codes taken in whole
-        for (quint8 length = 0;;) {
-            if (!bytes.next(length))
-                return false;
-            if (length == 0)
-                return true;
-            for (int left = length; left > 0; --left) {
-                quint8 byte = 0;
-                if (!bytes.next(byte))
-                    return false;
-                if (!codes.feed(byte)) {
-                    const qint64 piecesRead = (bytes.offset() / ReaderPiece + 1) * ReaderPiece;
-                    return drawnAny && piecesRead >= fileSize && bytes.skip(left - 1) && skipSubBlocks(bytes);
-                }
-                drawnAny = true;
-            }
-        }
-    }
+    return device.seek(0) && blocksComplete(device) && device.seek(0) && readerDrawsFirstFrame(device);
 }
 
 Result<PictureSource> GifPicture::load(QFile& file, const QString& path)
@@ -241,7 +266,7 @@ Result<PictureSource> GifPicture::load(QFile& file, const QString& path)
     if (pixels > PictureFile::MaxDecodedPixels)
         return failed(PictureFile::tooLarge(path, claimed));
     if (!firstFrameReads(file))
-        return failed(PictureFile::memoryAvailable(pixels * 8) ? PictureFile::damaged(path) : PictureFile::outOfMemory(path));
+        return failed(PictureFile::damaged(path));
     // What the reader will need at each rendering.
     if (!PictureFile::memoryAvailable(pixels * 4))
         return failed(PictureFile::outOfMemory(path));

@@ -20,9 +20,9 @@ public:
     // without making a single pixel: what is refused is what Qt's reader cannot read.
     static Result<PictureSource> load(QFile& file, const QString& path);
 
-    // Whether Qt's reader reads a first frame from `device`, taken from its start, and
-    // draws all of it: a frame cut short is refused although the reader would draw the
-    // part it has.
+    // Whether Qt's reader reads a first frame from `device`, taken from its start, and its
+    // blocks run to the frame's end: a frame cut short is refused although the reader would
+    // draw the part it has.
     static bool firstFrameReads(QIODevice& device);
 
     QSize size() const override { return m_size; }

@@ -681,6 +681,13 @@ void tst_Picture::gifRefusedAsQtsReaderRefusesIt_data()
         QTest::newRow("code size of 13") << write(".gif", b) << false;
     }
     {
+        // Qt's reader takes a graphic control block of no length as a block, and what
+        // follows as the next block's length: here the picture itself.
+        QByteArray b = small;
+        b.insert(13 + 24, "\x21\xF9\x00", 3);
+        QTest::newRow("graphic control block of no length") << write(".gif", b) << false;
+    }
+    {
         // The second frame's codes are never read.
         const QByteArray two = gifBytes(PictureFolder::quarters(Quarter), {false, false, true});
         const qsizetype second = two.indexOf('\x2C', gifCodeBytes(two).last());
