@@ -43,8 +43,8 @@ int main(int argc, char** argv)
     timer.start();
     QString outcome;
     try {
-        const QImage shown = LoadPicture(QString::fromLocal8Bit(argv[1])).render(QSize(801, 601));
-        outcome = shown.isNull() ? QStringLiteral("blank") : QStringLiteral("shown");
+        const Result<QImage> shown = LoadPicture(QString::fromLocal8Bit(argv[1])).render(QSize(801, 601));
+        outcome = !shown || shown.value().isNull() ? QStringLiteral("blank") : QStringLiteral("shown");
     } catch (const RuntimeError& error) {
         outcome = QStringLiteral("refused: ") + error.description();
     }

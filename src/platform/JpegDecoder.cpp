@@ -426,7 +426,7 @@ bool decodeInto(jpeg_decompress_struct& cinfo, Reader& reader, const QSize& atLe
 
 } // namespace
 
-QImage decodeJpeg(QIODevice& device, const QSize& atLeast, JpegFailure* failure)
+Result<QImage, JpegFailure> decodeJpeg(QIODevice& device, const QSize& atLeast)
 {
     auto reader = std::make_unique<Reader>();
     reader->device = &device;
@@ -434,9 +434,9 @@ QImage decodeJpeg(QIODevice& device, const QSize& atLeast, JpegFailure* failure)
     QImage image;
     const bool decoded = decodeInto(cinfo, *reader, atLeast, image);
     jpeg_destroy_decompress(&cinfo);
-    if (failure)
-        *failure = decoded ? JpegFailure::None : (reader->failure == JpegFailure::None ? JpegFailure::Damaged : reader->failure);
-    return decoded ? image : QImage();
+    if (!decoded)
+        return failed(reader->failure == JpegFailure::None ? JpegFailure::Damaged : reader->failure);
+    return image;
 }
 
 } // namespace Glimmerwick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QImage>
 #include <QImageIOHandler>
 #include <QSize>
@@ -45,7 +47,7 @@ enum class JpegFailure { None, Damaged, TooComplex, TooMuchMemory };
 
 // Decodes the JPEG on `device` at the smallest of libjpeg's scaled sizes that is not below
 // `atLeast` (stored orientation; its own size when empty), without ever holding it at full
-// size. It keeps to the scan and memory limits above whatever the file holds. Null on failure.
-QImage decodeJpeg(QIODevice& device, const QSize& atLeast, JpegFailure* failure = nullptr);
+// size. It keeps to the scan and memory limits above whatever the file holds.
+Result<QImage, JpegFailure> decodeJpeg(QIODevice& device, const QSize& atLeast);
 
 } // namespace Glimmerwick

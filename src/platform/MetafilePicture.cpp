@@ -1,6 +1,9 @@
 #include "platform/MetafilePicture.h"
 
+#include "platform/MetafilePainter.h"
 #include "platform/MetafileScanner.h"
+#include "platform/MetafileText.h"
+#include "platform/PictureFile.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -19,102 +22,18 @@ namespace Glimmerwick {
 
 namespace {
 
+using MetafilePainter::qpoint;
+using MetafilePainter::qrect;
+
+// A file larger than this is not read.
+constexpr qint64 MaxBytes = 64LL * 1024 * 1024;
 // The largest size a metafile claims for itself, in pixels a side.
 constexpr int MaxSide = 16384;
 // The most a drawing may cover, counted in areas of its frame: at whatever size it is shown,
 // drawing it touches at most this many times the pixels shown. Real drawings cover a few.
 constexpr double MaxInk = 250;
 
-QColor qcolour(const Wmf::Colour& c)
-{
-    return QColor(c.r, c.g, c.b);
-}
-
-QPointF qpoint(const Wmf::Point& p)
-{
-    return QPointF(p.x, p.y);
-}
-
-QRectF qrect(const Wmf::Point& a, const Wmf::Point& b)
-{
-    return QRectF(qpoint(a), qpoint(b)).normalized();
-}
-
-QPen qpen(const Wmf::Pen& pen, double deviceUnitsPerPixel)
-{
-    const int style = pen.style & 0x0F;
-    if (style == 5 /* PS_NULL */)
-        return Qt::NoPen;
-    QPen q(qcolour(pen.colour));
-    if (pen.width <= deviceUnitsPerPixel) {
-        q.setCosmetic(true);
-        q.setWidthF(1.0);
-    } else {
-        q.setWidthF(pen.width);
-    }
-    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
-    q.setStyle(style < 5 ? styles[style] : Qt::SolidLine);
-    const int cap = pen.style & 0x0F00, join = pen.style & 0xF000;
-    q.setCapStyle(cap == 0x0100 ? Qt::SquareCap : cap == 0x0200 ? Qt::FlatCap : Qt::RoundCap);
-    q.setJoinStyle(join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin);
-    return q;
-}
-
-QBrush qbrush(const Wmf::Brush& brush)
-{
-    switch (brush.style) {
-    case 1:  // BS_NULL
-        return Qt::NoBrush;
-    case 2: {  // BS_HATCHED
-        static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
-                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-        return QBrush(qcolour(brush.colour), brush.hatch >= 0 && brush.hatch < 6 ? hatches[brush.hatch] : Qt::SolidPattern);
-    }
-    default:  // solid, and patterns drawn in their colour
-        return QBrush(qcolour(brush.colour));
-    }
-}
-
-// Angle in degrees, anticlockwise on screen, of `p` on the ellipse inscribed in `r`.
-double angleOn(const QRectF& r, const QPointF& p)
-{
-    const double dx = (p.x() - r.center().x()) / qMax(r.width() / 2, 1e-9);
-    const double dy = (p.y() - r.center().y()) / qMax(r.height() / 2, 1e-9);
-    return qRadiansToDegrees(std::atan2(-dy, dx));
-}
-
-// libwmf hands arcs over clockwise from `start` to `end`, relative to the centre.
-QPainterPath arcPath(const Wmf::Step& step, Wmf::Op op)
-{
-    const QRectF r = qrect(step.points[0][0], step.points[0][1]);
-    QPointF start = qpoint(step.points[1][0]) + r.center();
-    QPointF end = qpoint(step.points[1][1]) + r.center();
-    const double from = angleOn(r, end);
-    double sweep = angleOn(r, start) - from;
-    while (sweep <= 0)
-        sweep += 360;
-    QPainterPath path;
-    if (op == Wmf::Op::Pie)
-        path.moveTo(r.center());
-    else
-        path.arcMoveTo(r, from);
-    path.arcTo(r, from, sweep);
-    if (op != Wmf::Op::Arc)
-        path.closeSubpath();
-    return path;
-}
-
-QPolygonF polygon(const std::vector<Wmf::Point>& points)
-{
-    QPolygonF p;
-    p.reserve(qsizetype(points.size()));
-    for (const Wmf::Point& point : points)
-        p.append(qpoint(point));
-    return p;
-}
-
 constexpr int MM_LOMETRIC = 2;
-constexpr int TA_TOP = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8;
 constexpr int MM_TWIPS = 6;
 
 // Brings steps drawn under MM_ISOTROPIC to one scale on both axes, towards the viewport's
@@ -152,42 +71,6 @@ void flipVertically(Wmf::Drawing& d)
         if ((step.op == Wmf::Op::Arc || step.op == Wmf::Op::Pie || step.op == Wmf::Op::Chord) && step.points.size() == 2 && step.points[1].size() == 2)
             std::swap(step.points[1][0], step.points[1][1]);
     }
-}
-
-// Strokes a long outline in short runs: the stroker's work on one path grows with the square
-// of the crossings in it, which a hostile zigzag makes endless.
-constexpr qsizetype StrokeRun = 64;
-
-void strokeInRuns(QPainter& painter, const QPolygonF& line, bool closed)
-{
-    constexpr qsizetype Run = StrokeRun;
-    if (painter.pen().style() == Qt::NoPen || line.size() < 2)
-        return;
-    if (line.size() <= Run) {
-        if (closed)
-            painter.drawPolygon(line);
-        else
-            painter.drawPolyline(line);
-        return;
-    }
-    const QBrush brush = painter.brush();
-    painter.setBrush(Qt::NoBrush);
-    for (qsizetype from = 0; from + 1 < line.size(); from += Run - 1)
-        painter.drawPolyline(line.constData() + from, int(qMin(Run, line.size() - from)));
-    if (closed)
-        painter.drawLine(line.last(), line.first());
-    painter.setBrush(brush);
-}
-
-// Fills a shape, then strokes its outlines in runs.
-void fillThenStroke(QPainter& painter, const QPainterPath& shape, const std::vector<QPolygonF>& outlines)
-{
-    const QPen pen = painter.pen();
-    painter.setPen(Qt::NoPen);
-    painter.drawPath(shape);
-    painter.setPen(pen);
-    for (const QPolygonF& outline : outlines)
-        strokeInRuns(painter, outline, true);
 }
 
 // What drawing the steps costs, in frame areas of pixels touched: strokes by their length and
@@ -232,67 +115,6 @@ double inkCost(const Wmf::Drawing& d, const QRectF& frame)
     return area > 0 ? cost / area : 0;
 }
 
-
-QFont textFont(const Wmf::TextFont& f)
-{
-    QFont font(QString::fromStdString(f.face));
-    font.setPixelSize(100);
-    font.setWeight(QFont::Weight(f.weight > 0 && f.weight <= 1000 ? f.weight : 400));
-    font.setItalic(f.italic);
-    return font;
-}
-
-// Measures texts by the fonts they will be drawn in, keeping each font's measures.
-class TextMeasurer {
-public:
-    double operator()(const Wmf::TextFont& f, const std::string& text)
-    {
-        const auto key = std::make_tuple(f.face, f.weight, f.italic);
-        auto found = m_metrics->find(key);
-        if (found == m_metrics->end())
-            found = m_metrics->emplace(key, QFontMetricsF(textFont(f))).first;
-        const QFontMetricsF& metrics = found->second;
-        const double height = f.characterHeight ? 100 : qMax(metrics.height(), 1.0);
-        return metrics.horizontalAdvance(QString::fromLatin1(text.data(), qsizetype(text.size()))) / height;
-    }
-
-private:
-    std::shared_ptr<std::map<std::tuple<std::string, int, bool>, QFontMetricsF>> m_metrics =
-        std::make_shared<std::map<std::tuple<std::string, int, bool>, QFontMetricsF>>();
-};
-
-// A text step in its font at a size of 100 pixels, placed by `transform`: the font's height
-// is the cell's (ascent and descent together) when positive in the file, else the characters'.
-struct TextLayout {
-    explicit TextLayout(const Wmf::Step& step)
-        : font(textFont(Wmf::TextFont{step.face, step.weight, step.italic, step.characterHeight}))
-    {
-        valid = !step.text.empty() && step.fontHeight > 0 && step.fontHeight <= 1e6 && !step.points.empty() && !step.points[0].empty();
-        if (!valid)
-            return;
-        font.setUnderline(step.underline);
-        font.setStrikeOut(step.strikeOut);
-        text = QString::fromLatin1(step.text.data(), qsizetype(step.text.size()));
-        const QFontMetricsF metrics(font);
-        const double em = step.characterHeight ? step.fontHeight : step.fontHeight * 100 / qMax(metrics.height(), 1.0);
-        const double advance = metrics.horizontalAdvance(text);
-        const double x = step.horizontalAlign == TA_CENTER ? -advance / 2 : step.horizontalAlign == TA_RIGHT ? -advance : 0;
-        const double y = step.verticalAlign == TA_TOP ? metrics.ascent() : step.verticalAlign == TA_BOTTOM ? -metrics.descent() : 0;
-        baseline = QPointF(x, y);
-        box = QRectF(x, y - metrics.ascent(), advance, metrics.height());
-        transform.translate(step.points[0][0].x, step.points[0][0].y);
-        transform.rotate(-step.escapement / 10.0);
-        transform.scale(em / 100, em / 100);
-    }
-
-    bool valid = false;
-    QFont font;
-    QString text;
-    QPointF baseline;
-    QRectF box;
-    QTransform transform;
-};
-
 // A device-independent bitmap from a record, read by Qt's BMP reader behind a file header
 // written into the room left for it.
 QImage decodeDib(Wmf::Bitmap& bitmap)
@@ -336,33 +158,47 @@ QImage decodeDib(Wmf::Bitmap& bitmap)
 
 } // namespace
 
-bool MetafilePicture::looksLikeMetafile(const QByteArray& head)
+bool MetafilePicture::recognises(const QByteArray& head)
 {
     return Wmf::looksLikeMetafile(head);
 }
 
-std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(QByteArray original, Problem& problem)
+Result<PictureSource> MetafilePicture::load(QFile& file, const QString& path)
 {
-    problem = Problem::Damaged;
+    if (file.size() > MaxBytes)
+        return failed(PictureFile::tooLarge(path));
+    Result<std::shared_ptr<MetafilePicture>, Problem> picture = fromBytes(file.readAll());
+    if (!picture) {
+        switch (picture.error()) {
+        case Problem::TooLarge: return failed(PictureFile::tooLarge(path));
+        case Problem::TooComplex: return failed(PictureFile::tooComplex(path));
+        case Problem::Damaged: break;
+        }
+        return failed(PictureFile::damaged(path));
+    }
+    std::shared_ptr<MetafilePicture> metafile = std::move(picture).value();
+    metafile->m_path = path;
+    return PictureSource(std::move(metafile));
+}
+
+Result<std::shared_ptr<MetafilePicture>, MetafilePicture::Problem> MetafilePicture::fromBytes(QByteArray original)
+{
     Wmf::Scan scan = Wmf::scanMetafile(original);
     original = QByteArray();
     if (scan.result == Wmf::Scan::Result::TooComplex)
-        problem = Problem::TooComplex;
+        return failed(Problem::TooComplex);
     if (scan.result != Wmf::Scan::Result::Fine)
-        return nullptr;
+        return failed(Problem::Damaged);
 
     std::shared_ptr<MetafilePicture> picture(new MetafilePicture);
     Wmf::Drawing& d = picture->m_drawing;
-    std::string error;
     const bool played = Wmf::play(reinterpret_cast<const std::uint8_t*>(scan.playable.constData()), std::size_t(scan.playable.size()),
-                                  scan.characterHeight, TextMeasurer(), d, error);
+                                  scan.characterHeight, MetafileText::TextMeasurer(), d);
     scan.playable = QByteArray();
     if (!played)
-        return nullptr;
-    if (d.tooComplex) {
-        problem = Problem::TooComplex;
-        return nullptr;
-    }
+        return failed(Problem::Damaged);
+    if (d.tooComplex)
+        return failed(Problem::TooComplex);
 
     makeIsotropic(d);
     // The metric map modes count upwards; libwmf leaves them upside down.
@@ -374,7 +210,7 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(QByteArray ori
     for (const Wmf::Step& step : d.steps) {
         if (step.op != Wmf::Op::Text)
             continue;
-        const TextLayout layout(step);
+        const MetafileText::TextLayout layout(step);
         if (layout.valid)
             extent |= layout.transform.mapRect(layout.box);
     }
@@ -400,15 +236,11 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(QByteArray ori
         height = extent.height() * 96.0 / (points ? 72 : 1440);
     }
     if (!(picture->m_frame.width() > 0) || !(picture->m_frame.height() > 0) || !std::isfinite(width) || !std::isfinite(height))
-        return nullptr;
-    if (width > MaxSide || height > MaxSide) {
-        problem = Problem::TooLarge;
-        return nullptr;
-    }
-    if (inkCost(d, picture->m_frame) > MaxInk) {
-        problem = Problem::TooComplex;
-        return nullptr;
-    }
+        return failed(Problem::Damaged);
+    if (width > MaxSide || height > MaxSide)
+        return failed(Problem::TooLarge);
+    if (inkCost(d, picture->m_frame) > MaxInk)
+        return failed(Problem::TooComplex);
     // Part of a pixel counts as a pixel, as other players count it.
     picture->m_size = QSize(qMax(1, int(std::ceil(width - 1e-6))), qMax(1, int(std::ceil(height - 1e-6))));
     picture->m_bitmaps.reserve(d.bitmaps.size());
@@ -418,15 +250,14 @@ std::shared_ptr<const MetafilePicture> MetafilePicture::fromBytes(QByteArray ori
     }
     d.bitmaps.clear();
     d.bitmaps.shrink_to_fit();
-    problem = Problem::None;
     return picture;
 }
 
-QImage MetafilePicture::render(const QSize& size) const
+Result<QImage> MetafilePicture::render(const QSize& size) const
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return image;
+        return failed(PictureFile::outOfMemory(m_path));
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
@@ -436,119 +267,7 @@ QImage MetafilePicture::render(const QSize& size) const
     painter.translate(-m_frame.topLeft());
     const double unitsPerPixel = 1.0 / qMax(sx, sy);
 
-    for (const Wmf::Step& step : m_drawing.steps) {
-        if (step.points.empty() && step.op != Wmf::Op::ClipRects)
-            continue;
-        painter.setPen(qpen(step.pen, unitsPerPixel));
-        painter.setBrush(qbrush(step.brush));
-        const Qt::FillRule rule = step.winding ? Qt::WindingFill : Qt::OddEvenFill;
-        const auto& first = step.points.empty() ? std::vector<Wmf::Point>() : step.points[0];
-        switch (step.op) {
-        case Wmf::Op::Pixel:
-            if (first.size() == 2)
-                painter.fillRect(qrect(first[0], first[1]), qcolour(step.colour));
-            break;
-        case Wmf::Op::Line:
-            if (first.size() == 2)
-                painter.drawLine(qpoint(first[0]), qpoint(first[1]));
-            break;
-        case Wmf::Op::PolyLine:
-            strokeInRuns(painter, polygon(first), false);
-            break;
-        case Wmf::Op::Polygon:
-            if (first.size() <= StrokeRun) {
-                painter.drawPolygon(polygon(first), rule);
-                break;
-            }
-            [[fallthrough]];
-        case Wmf::Op::PolyPolygon: {
-            QPainterPath path;
-            path.setFillRule(rule);
-            std::vector<QPolygonF> outlines;
-            for (const auto& points : step.points) {
-                if (!points.empty()) {
-                    outlines.push_back(polygon(points));
-                    path.addPolygon(outlines.back());
-                    path.closeSubpath();
-                }
-            }
-            fillThenStroke(painter, path, outlines);
-            break;
-        }
-        case Wmf::Op::Rectangle:
-            if (first.size() == 2) {
-                if (step.corner.x > 0 && step.corner.y > 0)
-                    painter.drawRoundedRect(qrect(first[0], first[1]), step.corner.x / 2, step.corner.y / 2);
-                else
-                    painter.drawRect(qrect(first[0], first[1]));
-            }
-            break;
-        case Wmf::Op::Ellipse:
-            if (first.size() == 2)
-                painter.drawEllipse(qrect(first[0], first[1]));
-            break;
-        case Wmf::Op::Arc:
-        case Wmf::Op::Pie:
-        case Wmf::Op::Chord:
-            if (first.size() == 2 && step.points.size() == 2 && step.points[1].size() == 2) {
-                if (step.op == Wmf::Op::Arc)
-                    painter.strokePath(arcPath(step, step.op), painter.pen());
-                else
-                    painter.drawPath(arcPath(step, step.op));
-            }
-            break;
-        case Wmf::Op::Text: {
-            const TextLayout layout(step);
-            if (!layout.valid)
-                break;
-            painter.save();
-            painter.setTransform(layout.transform, true);
-            painter.setFont(layout.font);
-            if (step.opaque)
-                painter.fillRect(layout.box, qcolour(step.background));
-            painter.setPen(qcolour(step.colour));
-            painter.drawText(layout.baseline, layout.text);
-            painter.restore();
-            break;
-        }
-        case Wmf::Op::Bitmap: {
-            if (step.bitmap < 0 || step.bitmap >= int(m_bitmaps.size()) || m_bitmaps[size_t(step.bitmap)].isNull())
-                break;
-            const QImage& bitmap = m_bitmaps[size_t(step.bitmap)];
-            QRect source(step.cropX, step.cropY, step.cropW, step.cropH);
-            source = source.intersected(bitmap.rect());
-            if (source.isEmpty())
-                source = bitmap.rect();
-            const QRectF target(qpoint(first[0]), QSizeF(step.size.x, step.size.y));
-            painter.drawImage(target.normalized(), bitmap, source);
-            break;
-        }
-        case Wmf::Op::FillRects:
-            for (size_t i = 0; i + 1 < first.size(); i += 2)
-                painter.fillRect(qrect(first[i], first[i + 1]), painter.brush());
-            break;
-        case Wmf::Op::FrameRects: {
-            QPen frame(painter.brush(), qMax(double(step.frameWidth), unitsPerPixel));
-            for (size_t i = 0; i + 1 < first.size(); i += 2) {
-                painter.setPen(frame);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(qrect(first[i], first[i + 1]));
-            }
-            break;
-        }
-        case Wmf::Op::ClipRects: {
-            if (first.size() < 2) {
-                painter.setClipRect(QRectF(m_frame), Qt::ReplaceClip);
-                break;
-            }
-            QPainterPath clip;
-            for (size_t i = 0; i + 1 < first.size(); i += 2)
-                clip.addRect(qrect(first[i], first[i + 1]));
-            painter.setClipPath(clip, Qt::ReplaceClip);
-            break;
-        }
-        }
-    }
+    MetafilePainter::paint(painter, m_drawing, m_bitmaps, m_frame, unitsPerPixel);
     painter.end();
     return image;
 }

@@ -4,6 +4,7 @@
 #include "platform/WmfPlayer.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QRectF>
 #include <QSize>
@@ -17,24 +18,26 @@ namespace Glimmerwick {
 // vectors at whatever size it is shown.
 class MetafilePicture final : public Picture::Source {
 public:
-    enum class Problem { None, Damaged, TooLarge, TooComplex };
-    // Returns null with `problem` set when the bytes hold no metafile that can be drawn, or
-    // one that asks for more than a picture may.
-    static std::shared_ptr<const MetafilePicture> fromBytes(QByteArray bytes, Problem& problem);
+    // Whether the bytes begin like a placeable or plain metafile.
+    static bool recognises(const QByteArray& head);
+    // Scans the file against the budgets, then plays it: refused when it holds no metafile
+    // that can be drawn, or one that asks for more than a picture may.
+    static Result<PictureSource> load(QFile& file, const QString& path);
 
     QSize size() const override { return m_size; }
-    QImage render(const QSize& size) const override;
-
-    // Whether the bytes begin like a placeable or plain metafile.
-    static bool looksLikeMetafile(const QByteArray& head);
+    Result<QImage> render(const QSize& size) const override;
 
 private:
+    enum class Problem { Damaged, TooLarge, TooComplex };
+    static Result<std::shared_ptr<MetafilePicture>, Problem> fromBytes(QByteArray bytes);
+
     MetafilePicture() = default;
 
     Wmf::Drawing m_drawing;
     std::vector<QImage> m_bitmaps;
     QRectF m_frame;  // device units
     QSize m_size;
+    QString m_path;  // for what a rendering says
 };
 
 } // namespace Glimmerwick

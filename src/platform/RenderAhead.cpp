@@ -14,7 +14,7 @@ RenderAhead::~RenderAhead()
     }
 }
 
-QImage RenderAhead::rendering(int key, const Picture& picture, const QSize& size)
+Result<QImage> RenderAhead::rendering(int key, const Picture& picture, const QSize& size)
 {
     {
         std::unique_lock lock(m_mutex);
@@ -32,11 +32,11 @@ QImage RenderAhead::rendering(int key, const Picture& picture, const QSize& size
         m_held[key] = same;
         return same.image;
     }
-    QImage image = picture.render(size);
-    if (image.isNull() || !picture.file().settled)
+    Result<QImage> image = picture.render(size);
+    if (!image || image.value().isNull() || !picture.file().settled)
         m_held.erase(key);
     else
-        m_held[key] = Held{picture.file(), size, image};
+        m_held[key] = Held{picture.file(), size, image.value()};
     return image;
 }
 
@@ -111,10 +111,10 @@ void RenderAhead::work(std::stop_token stop)
         if (!(FileIdentity::ofPath(job.path) == job.held)) {
             try {
                 const Picture picture = LoadPicture(job.path);
-                QImage image = picture.render(job.size);
+                Result<QImage> image = picture.render(job.size);
                 // A file changed while it was being read is left to its turn.
-                if (!image.isNull() && picture.file().settled && picture.file() == FileIdentity::ofPath(job.path))
-                    made = Held{picture.file(), job.size, std::move(image)};
+                if (image && !image.value().isNull() && picture.file().settled && picture.file() == FileIdentity::ofPath(job.path))
+                    made = Held{picture.file(), job.size, std::move(image).value()};
             } catch (...) {
                 // A file that does not load now shows as its turn finds it.
             }

@@ -29,9 +29,10 @@ public:
     RenderAhead& operator=(const RenderAhead&) = delete;
 
     // `picture`, just loaded for `key`, rendered at `size`: a rendering held or made ahead
-    // from the same unchanged file, or else made now. One being made for `key` is waited
-    // for. An empty picture, or one whose file no longer renders, drops what `key` held.
-    QImage rendering(int key, const Picture& picture, const QSize& size);
+    // from the same unchanged file, or else made now, or why it cannot be. One being made
+    // for `key` is waited for. An empty picture, or one whose file no longer renders, drops
+    // what `key` held.
+    Result<QImage> rendering(int key, const Picture& picture, const QSize& size);
     // Starts loading and rendering the file at `path` for `key` on the worker, in place of
     // any such request not yet begun. Nothing is done while `key` holds a rendering of
     // that file as it is now.

@@ -14,15 +14,21 @@ void StretchImage::setPicture(const Picture& picture)
 {
     m_picture = picture;
     m_rendering = QImage();
+    m_failure.clear();
     m_renderedSize = QSize();
     update();
 }
 
-void StretchImage::setPicture(const Picture& picture, const QImage& rendering)
+void StretchImage::setPicture(const Picture& picture, const Result<QImage>& rendering)
 {
     setPicture(picture);
-    if (!picture.isNull() && (rendering.isNull() || rendering.size() == size())) {
-        m_rendering = rendering;
+    if (picture.isNull())
+        return;
+    if (!rendering) {
+        m_failure = rendering.error();
+        m_renderedSize = size();
+    } else if (rendering.value().isNull() || rendering.value().size() == size()) {
+        m_rendering = rendering.value();
         m_renderedSize = size();
     }
 }
@@ -32,7 +38,9 @@ const QImage& StretchImage::rendering()
     // Made once per picture and size: a picture whose file has gone draws nothing, and is
     // not read again at every repaint.
     if (!m_picture.isNull() && m_renderedSize != size()) {
-        m_rendering = m_picture.render(size());
+        const Result<QImage> rendered = m_picture.render(size());
+        m_rendering = rendered ? rendered.value() : QImage();
+        m_failure = rendered ? QString() : rendered.error();
         m_renderedSize = size();
     }
     return m_rendering;

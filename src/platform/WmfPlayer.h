@@ -120,10 +120,10 @@ struct TextFont {
 };
 using MeasureText = std::function<double(const TextFont& font, const std::string& text)>;
 
-// Plays `bytes`; returns false with `error` set when libwmf rejects the metafile.
+// Plays `bytes` into `drawing`; false when libwmf rejects the metafile.
 // `characterHeight` holds, for each font in the order the records create them, whether its
 // height is that of the characters.
 bool play(const std::uint8_t* bytes, std::size_t size, const std::vector<bool>& characterHeight, const MeasureText& measure,
-          Drawing& drawing, std::string& error);
+          Drawing& drawing);
 
 } // namespace Glimmerwick::Wmf

@@ -194,7 +194,9 @@ void tst_Metafile::drawsInItsFrame()
     const Picture picture = LoadPicture(write(bytes));
     QCOMPARE(picture.size(), size);
     const QSize shown(80, 60);
-    const QImage image = picture.render(shown);
+    const Result<QImage> rendered = picture.render(shown);
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QImage& image = rendered.value();
     for (const Probe& probe : probes) {
         const QPoint at(int(probe.at.x() * shown.width()), int(probe.at.y() * shown.height()));
         QVERIFY2(near(image.pixelColor(at), probe.colour),
@@ -229,7 +231,9 @@ void tst_Metafile::plainOwnSize()
     QFETCH(QSize, size);
     const Picture picture = LoadPicture(write(bytes));
     QCOMPARE(picture.size(), size);
-    const QImage image = picture.render(QSize(40, 40));
+    const Result<QImage> rendered = picture.render(QSize(40, 40));
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QImage& image = rendered.value();
     QVERIFY(near(image.pixelColor(20, 20), Qt::red));
 }
 
@@ -272,7 +276,9 @@ void tst_Metafile::textSizeAndPlace()
     w.text(QPoint(200, 100), "HHHH");
     const Picture picture = LoadPicture(write(w.bytes()));
     QCOMPARE(picture.size(), QSize(400, 200));
-    const QRect ink = inkBox(picture.render(QSize(400, 200)));
+    const Result<QImage> rendered = picture.render(QSize(400, 200));
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QRect ink = inkBox(rendered.value());
     QVERIFY2(qAbs(ink.top() - expectedTop) <= 2, qPrintable(QStringLiteral("top %1, expected %2").arg(ink.top()).arg(expectedTop)));
     QVERIFY2(qAbs(ink.bottom() + 1 - expectedBottom) <= 2, qPrintable(QStringLiteral("bottom %1, expected %2").arg(ink.bottom() + 1).arg(expectedBottom)));
     if (expectedCentre >= 0)
@@ -404,7 +410,9 @@ void tst_Metafile::withinBudgetStillLoads()
 {
     QFETCH(QByteArray, bytes);
     const Picture picture = LoadPicture(write(bytes));
-    const QImage image = picture.render(QSize(80, 80));
+    const Result<QImage> rendered = picture.render(QSize(80, 80));
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QImage& image = rendered.value();
     QVERIFY(near(image.pixelColor(15, 15), Qt::red));
     QVERIFY(near(image.pixelColor(65, 65), Qt::blue));
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QtTest>
 
 #include <malloc.h>
@@ -153,6 +154,40 @@ QByteArray withScans(const QByteArray& jpeg, int scans)
     return out + jpeg.mid(end);
 }
 
+// The file offsets of the first frame's coded bytes, its sub-blocks' lengths left out.
+QVector<qsizetype> gifCodeBytes(const QByteArray& gif)
+{
+    auto table = [&](qsizetype flagsAt) { return (quint8(gif[flagsAt]) & 0x80) ? qsizetype(3) << ((quint8(gif[flagsAt]) & 7) + 1) : 0; };
+    qsizetype at = 13 + table(10);
+    while (gif[at] == '\x21') {
+        at += 2;
+        while (gif[at])
+            at += 1 + quint8(gif[at]);
+        ++at;
+    }
+    at += 10 + table(at + 9) + 1;  // the descriptor, its colour table and the code size
+    QVector<qsizetype> bytes;
+    for (; gif[at]; at += 1 + quint8(gif[at]))
+        for (int i = 1; i <= quint8(gif[at]); ++i)
+            bytes.append(at + i);
+    return bytes;
+}
+
+// Codes that Qt's reader cannot follow, from the frame's coded byte `index` on.
+QByteArray gifCodesBroken(QByteArray gif, qsizetype index)
+{
+    const QVector<qsizetype> bytes = gifCodeBytes(gif);
+    for (qsizetype i = index; i < index + 3; ++i)
+        gif[bytes.at(i)] = char(0xFF);
+    return gif;
+}
+
+bool qtReadsGif(const QString& path)
+{
+    QImageReader reader(path, "gif");
+    return !reader.read().isNull();
+}
+
 bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance && qAbs(a.blue() - b.blue()) <= tolerance;
@@ -174,6 +209,9 @@ private slots:
     void rejectsBadFiles_data();
     void rejectsBadFiles();
     void unreadableFile();
+    void gifRefusedAsQtsReaderRefusesIt_data();
+    void gifRefusedAsQtsReaderRefusesIt();
+    void gifWithDamagedCodes();
     void paths_data();
     void paths();
     void emptyPathGivesEmptyPicture();
@@ -385,7 +423,9 @@ void tst_Picture::drawsGoodFiles()
     }
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), size);
-    const QImage image = picture.render(shown);
+    const Result<QImage> rendered = picture.render(shown);
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QImage& image = rendered.value();
     QCOMPARE(image.size(), shown);
     for (const Probe& probe : probes) {
         const QPoint at(int(probe.at.x() * shown.width()), int(probe.at.y() * shown.height()));
@@ -406,7 +446,9 @@ void tst_Picture::metafileText()
     w.transparentText();
     w.text(QPoint(10, 5), "HHHH");
     const Picture picture = LoadPicture(write(".wmf", w.bytes()));
-    const QImage image = picture.render(QSize(200, 50));
+    const Result<QImage> rendered = picture.render(QSize(200, 50));
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QImage& image = rendered.value();
     int blueInText = 0, blueElsewhere = 0;
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 200; ++x) {
@@ -450,8 +492,10 @@ void tst_Picture::runLengthSkips()
     palette.fill(Qt::green);
     palette.setPixel(0, 0, qRgb(255, 0, 0));
     const Picture picture = LoadPicture(write(".bmp", bmpBytes(palette, {.bits = bits, .codes = codes})));
-    const QImage image = picture.render(QSize(8, 4));
+    const Result<QImage> rendered = picture.render(QSize(8, 4));
     mallopt(M_PERTURB, 0);
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    const QImage& image = rendered.value();
     QCOMPARE(image.size(), QSize(8, 4));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -601,6 +645,106 @@ void tst_Picture::unreadableFile()
     }
 }
 
+// A GIF is not decoded at load: the walk over its codes refuses what Qt's reader, which draws
+// it, cannot read, and nothing else. The reader draws what it has of a frame whose codes go
+// wrong only when that happens in the last 4 KB it takes from the file.
+void tst_Picture::gifRefusedAsQtsReaderRefusesIt_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("loads");
+    const QByteArray small = gifBytes(PictureFolder::quarters(Quarter), {});
+    QVERIFY(small.size() < 4096);
+    QTest::newRow("codes broken at their first byte") << write(".gif", gifCodesBroken(small, 0)) << false;
+    QTest::newRow("small file, codes broken midway") << write(".gif", gifCodesBroken(small, 300)) << true;
+    // Two sizes, so that the last piece begins once at an odd and once at an even 4 KB.
+    for (const QSize& size : {QSize(180, 135), QSize(200, 150)}) {
+        const QByteArray large = gifBytes(PictureFolder::quarters(size), {});
+        const QVector<qsizetype> codes = gifCodeBytes(large);
+        const qsizetype lastPiece = large.size() / 4096 * 4096;
+        QVERIFY(lastPiece >= 3 * 4096);
+        // The coded byte at or after an offset.
+        auto codeAt = [&codes](qsizetype offset) { return qsizetype(std::lower_bound(codes.begin(), codes.end(), offset) - codes.begin()); };
+        const QByteArray tag = QByteArray::number(size.width()) + " x " + QByteArray::number(size.height());
+        QTest::newRow("large file, codes broken early, " + tag) << write(".gif", gifCodesBroken(large, 300)) << false;
+        QTest::newRow("large file, codes broken just before its last 4 KB, " + tag)
+            << write(".gif", gifCodesBroken(large, codeAt(lastPiece - 4))) << false;
+        QTest::newRow("large file, codes broken in its last 4 KB, " + tag) << write(".gif", gifCodesBroken(large, codeAt(lastPiece))) << true;
+        QTest::newRow("large file, codes broken at their end, " + tag) << write(".gif", gifCodesBroken(large, codes.size() - 3)) << true;
+    }
+    QTest::newRow("interlaced, codes broken midway")
+        << write(".gif", gifCodesBroken(gifBytes(PictureFolder::quarters(Quarter), {true, false, false}), 300)) << true;
+    QTest::newRow("transparent, codes broken at their first byte")
+        << write(".gif", gifCodesBroken(gifBytes(PictureFolder::quarters(Quarter), {false, true, false}), 0)) << false;
+    {
+        QByteArray b = small;
+        b[gifCodeBytes(small).first() - 2] = 13;  // the code size, past the 12 bits codes may have
+        QTest::newRow("code size of 13") << write(".gif", b) << false;
+    }
+    {
+        // Qt's reader takes a graphic control block of no length as a block, and what
+        // follows as the next block's length: here the picture itself.
+        QByteArray b = small;
+        b.insert(13 + 24, "\x21\xF9\x00", 3);
+        QTest::newRow("graphic control block of no length") << write(".gif", b) << false;
+    }
+    {
+        // The second frame's codes are never read.
+        const QByteArray two = gifBytes(PictureFolder::quarters(Quarter), {false, false, true});
+        const qsizetype second = two.indexOf('\x2C', gifCodeBytes(two).last());
+        QByteArray b = two;
+        for (qsizetype i = second + 13; i < second + 16; ++i)
+            b[i] = char(0xFF);
+        QTest::newRow("second frame's codes broken") << write(".gif", b) << true;
+    }
+}
+
+void tst_Picture::gifRefusedAsQtsReaderRefusesIt()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, loads);
+    QCOMPARE(qtReadsGif(path), loads);
+    try {
+        const Picture picture = LoadPicture(path);
+        QVERIFY2(loads, "the picture loaded");
+        const Result<QImage> rendered = picture.render(QSize(40, 30));
+        QVERIFY2(rendered && rendered.value().size() == QSize(40, 30), qPrintable(rendered.error()));
+    } catch (const RuntimeError& error) {
+        QVERIFY2(!loads, qPrintable(error.description()));
+        QCOMPARE(error.description(), QStringLiteral("The picture %1 is damaged or incomplete.").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+// Coded bytes changed at random: whatever they hold, the load agrees with Qt's reader.
+void tst_Picture::gifWithDamagedCodes()
+{
+    const QByteArray bases[] = {gifBytes(PictureFolder::quarters(Quarter), {}), gifBytes(PictureFolder::quarters(Quarter), {true, true, false}),
+                                gifBytes(PictureFolder::quarters(QSize(150, 120)), {})};
+    quint32 seed = 2026;
+    auto random = [&seed](quint32 below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray& base = bases[round % 3];
+        const QVector<qsizetype> codes = gifCodeBytes(base);
+        QByteArray damaged = base;
+        for (quint32 n = 1 + random(3); n > 0; --n)
+            damaged[codes.at(random(quint32(codes.size())))] = char(random(256));
+        const QString path = m_folder.writeFile(QStringLiteral("damaged.gif"), damaged);
+        bool loaded = true;
+        try {
+            LoadPicture(path);
+        } catch (const RuntimeError&) {
+            loaded = false;
+            ++refused;
+        }
+        QVERIFY2(loaded == qtReadsGif(path), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(loaded ? "loaded" : "refused")));
+    }
+    // Both answers were tried.
+    QVERIFY2(refused > 10 && refused < 290, qPrintable(QString::number(refused)));
+}
+
 void tst_Picture::paths_data()
 {
     QTest::addColumn<QString>("path");
@@ -619,7 +763,7 @@ void tst_Picture::paths()
     QFETCH(QString, path);
     const Picture picture = LoadPicture(path);
     QCOMPARE(picture.size(), Quarter);
-    QVERIFY(near(picture.render(QSize(8, 6)).pixelColor(1, 1), Qt::red, 24));
+    QVERIFY(near(picture.render(QSize(8, 6)).value().pixelColor(1, 1), Qt::red, 24));
 }
 
 void tst_Picture::emptyPathGivesEmptyPicture()
@@ -627,42 +771,54 @@ void tst_Picture::emptyPathGivesEmptyPicture()
     const Picture picture = LoadPicture(QString());
     QVERIFY(picture.isNull());
     QVERIFY(picture.size().isEmpty());
-    QVERIFY(picture.render(QSize(10, 10)).isNull());
+    const Result<QImage> nothing = picture.render(QSize(10, 10));
+    QVERIFY(nothing && nothing.value().isNull());
 }
 
-// A photo is read again when drawn: if it has gone meanwhile, it draws nothing.
+// A photo is read again when drawn: if it has gone meanwhile, it draws nothing, and says why.
 void tst_Picture::renderingAfterTheFileWent()
 {
     const QString path = m_folder.writeQuarters(QStringLiteral("gone.jpg"), Quarter, "JPEG");
     const Picture picture = LoadPicture(path);
     QVERIFY(QFile::remove(path));
-    QVERIFY(picture.render(QSize(10, 10)).isNull());
+    const Result<QImage> gone = picture.render(QSize(10, 10));
+    QVERIFY(!gone);
+    QCOMPARE(gone.error(), QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(path)));
     QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    QVERIFY(picture.render(QSize(10, 10)).isNull());  // returns at once: a pipe is never opened
+    const Result<QImage> pipe = picture.render(QSize(10, 10));  // returns at once: a pipe is never opened
+    QVERIFY(!pipe);
+    QVERIFY2(pipe.error().contains(QStringLiteral("is not an ordinary file")), qPrintable(pipe.error()));
 }
 
 // A photo replaced after it was loaded is held to the same limits when it is drawn.
 void tst_Picture::renderingKeepsToTheLimits_data()
 {
     QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QString>("words");  // what the rendering says instead
     const QByteArray progressive = jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0});
-    QTest::newRow("101 scans") << withScans(progressive, 101);
-    QTest::newRow("blocks read 70 times") << padded(withJpegSize(withScans(progressive, 70), 6000, 4000), 30000);
-    QTest::newRow("coefficients of 9000 x 9000") << padded(withJpegSize(progressive, 9000, 9000), 80000);
-    QTest::newRow("65000 x 65000") << padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65000, 65000), 80000);
+    const QString complex = QStringLiteral("is too complex to show");
+    const QString memory = QStringLiteral("There is not enough memory to show");
+    QTest::newRow("101 scans") << withScans(progressive, 101) << complex;
+    QTest::newRow("blocks read 70 times") << padded(withJpegSize(withScans(progressive, 70), 6000, 4000), 30000) << complex;
+    QTest::newRow("coefficients of 9000 x 9000") << padded(withJpegSize(progressive, 9000, 9000), 80000) << memory;
+    QTest::newRow("65000 x 65000") << padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65000, 65000), 80000) << memory;
 }
 
 void tst_Picture::renderingKeepsToTheLimits()
 {
     QFETCH(QByteArray, replacement);
+    QFETCH(QString, words);
     const QString path = write(".jpg", jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0}));
     const Picture picture = LoadPicture(path);
-    QVERIFY(!picture.render(QSize(8, 6)).isNull());
+    const Result<QImage> before = picture.render(QSize(8, 6));
+    QVERIFY(before && !before.value().isNull());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(replacement), replacement.size());
     file.close();
-    QVERIFY(picture.render(QSize(8, 6)).isNull());
+    const Result<QImage> after = picture.render(QSize(8, 6));
+    QVERIFY(!after);
+    QVERIFY2(after.error().contains(words) && after.error().contains(QDir::toNativeSeparators(path)), qPrintable(after.error()));
 }
 
 // The name goes into the message as it is, whatever it holds.
@@ -738,11 +894,14 @@ void tst_Picture::stretchImageKeepsItsRendering()
     QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
     image.move(5, 5);
     QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
-    // A new size renders again; with the file gone that draws nothing.
+    QVERIFY(image.renderingFailure().isEmpty());
+    // A new size renders again; with the file gone that draws nothing, and says why.
     image.resize(40, 30);
     QVERIFY(image.rendering().isNull());
+    QCOMPARE(image.renderingFailure(), QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(path)));
     const QString other = m_folder.writeQuarters(QStringLiteral("other.bmp"), Quarter, "BMP");
     image.setPicture(LoadPicture(other));
+    QVERIFY(image.renderingFailure().isEmpty());
     QCOMPARE(image.rendering().size(), QSize(40, 30));
     QVERIFY(near(image.rendering().pixelColor(5, 5), Qt::red, 0));
 }

@@ -84,7 +84,7 @@ void tst_RenderAhead::aHeldRenderingServesOnlyItsUnchangedFile()
     PictureFolder folder;
     const QString path = settledPicture(folder, QStringLiteral("slide.bmp"), Before);
     RenderAhead slides;
-    const QImage first = slides.rendering(1, loadAtTurn(path), Shown);
+    const QImage first = slides.rendering(1, loadAtTurn(path), Shown).value();
     QCOMPARE(first.size(), Shown);
     QCOMPARE(first.pixelColor(20, 15), Before);
     QCOMPARE(slides.heldCount(), 1);
@@ -92,18 +92,20 @@ void tst_RenderAhead::aHeldRenderingServesOnlyItsUnchangedFile()
     changeFile(folder, QStringLiteral("slide.bmp"), change, {20, 10}, After);
     if (ahead)
         slides.renderAhead(1, path, Shown);
-    const QImage next = slides.rendering(1, loadAtTurn(path), Shown);
+    const Result<QImage> next = slides.rendering(1, loadAtTurn(path), Shown);
     switch (expectedAfter(change)) {
     case Expected::NewPicture:
-        QCOMPARE(next.pixelColor(20, 15), After);
+        QVERIFY2(next, qPrintable(next.error()));
+        QCOMPARE(next.value().pixelColor(20, 15), After);
         break;
     case Expected::SamePicture:
-        QCOMPARE(next.pixelColor(20, 15), Before);
+        QVERIFY2(next, qPrintable(next.error()));
+        QCOMPARE(next.value().pixelColor(20, 15), Before);
         // Only an untouched file's rendering is used again.
-        QCOMPARE(next.cacheKey() == first.cacheKey(), change == FileChange::Unchanged);
+        QCOMPARE(next.value().cacheKey() == first.cacheKey(), change == FileChange::Unchanged);
         break;
     case Expected::Black:
-        QVERIFY(next.isNull());
+        QVERIFY(!next || next.value().isNull());
         QCOMPARE(slides.heldCount(), 0);
         break;
     }
@@ -116,13 +118,13 @@ void tst_RenderAhead::madeAheadIsReadyAtItsTurnAndNotMadeAgain()
     RenderAhead slides;
     slides.renderAhead(2, path, Shown);
     QTRY_COMPARE(slides.madeAhead(), 1);
-    const QImage atTurn = slides.rendering(2, loadAtTurn(path), Shown);
+    const QImage atTurn = slides.rendering(2, loadAtTurn(path), Shown).value();
     QCOMPARE(atTurn.size(), Shown);
     QVERIFY(qAbs(atTurn.pixelColor(20, 15).red() - 255) < 8);
 
     // The file as it was: nothing is made, the held rendering serves the next turn too.
     slides.renderAhead(2, path, Shown);
-    QCOMPARE(slides.rendering(2, loadAtTurn(path), Shown).cacheKey(), atTurn.cacheKey());
+    QCOMPARE(slides.rendering(2, loadAtTurn(path), Shown).value().cacheKey(), atTurn.cacheKey());
     QCOMPARE(slides.madeAhead(), 1);
 
     // Changed: made again, and that is what its turn shows.
@@ -130,7 +132,7 @@ void tst_RenderAhead::madeAheadIsReadyAtItsTurnAndNotMadeAgain()
     waitSettled(path);
     slides.renderAhead(2, path, Shown);
     QTRY_COMPARE(slides.madeAhead(), 2);
-    const QImage changed = slides.rendering(2, loadAtTurn(path), Shown);
+    const QImage changed = slides.rendering(2, loadAtTurn(path), Shown).value();
     QVERIFY(qAbs(changed.pixelColor(20, 15).blue() - 255) < 8);
     QVERIFY(changed.pixelColor(20, 15).red() < 8);
 }
@@ -143,17 +145,17 @@ void tst_RenderAhead::heldRenderingsAreThoseOfTheKeys()
     for (int k = 1; k <= 10; ++k)
         paths << settledPicture(folder, QStringLiteral("slide%1.bmp").arg(k), QColor::fromHsv(k * 30, 255, 255));
     for (int k = 1; k <= 10; ++k)
-        slides.rendering(k, loadAtTurn(paths[k - 1]), Shown);
+        QVERIFY(slides.rendering(k, loadAtTurn(paths[k - 1]), Shown));
     QCOMPARE(slides.heldCount(), 10);
 
     // Another file for a key takes the place of its last.
-    const QImage four = slides.rendering(3, loadAtTurn(paths[3]), Shown);
+    const QImage four = slides.rendering(3, loadAtTurn(paths[3]), Shown).value();
     QCOMPARE(slides.heldCount(), 10);
     // The same file under two keys is one rendering.
-    QCOMPARE(four.cacheKey(), slides.rendering(4, loadAtTurn(paths[3]), Shown).cacheKey());
+    QCOMPARE(four.cacheKey(), slides.rendering(4, loadAtTurn(paths[3]), Shown).value().cacheKey());
 
     // An emptied key lets go of its rendering; clearing lets go of all.
-    QVERIFY(slides.rendering(5, Picture(), Shown).isNull());
+    QVERIFY(slides.rendering(5, Picture(), Shown).value().isNull());
     QCOMPARE(slides.heldCount(), 9);
     slides.renderAhead(6, paths[0], Shown);
     slides.clear();
@@ -169,7 +171,7 @@ void tst_RenderAhead::aFileChangedInTheTickItWasLoadedIsNotHeld()
     const Picture picture = loadAtTurn(path);
     if (picture.file().settled)
         QSKIP("the clock moved on between the write and the load");
-    QCOMPARE(slides.rendering(1, picture, Shown).pixelColor(20, 15), Before);
+    QCOMPARE(slides.rendering(1, picture, Shown).value().pixelColor(20, 15), Before);
     QCOMPARE(slides.heldCount(), 0);
 }
 

@@ -43,8 +43,8 @@ frmOpenPicForOpt1& openPicker(TestProgram& p, const QString& folder, const QStri
 // The colour at the middle of what the show draws for its picture.
 QColor shownColour(TestProgram& p)
 {
-    const QImage drawn = p.forms().get<frmOpt1Final>().Image1->picture().render(QSize(8, 8));
-    return drawn.isNull() ? QColor() : drawn.pixelColor(4, 4);
+    const Result<QImage> drawn = p.forms().get<frmOpt1Final>().Image1->picture().render(QSize(8, 8));
+    return !drawn || drawn.value().isNull() ? QColor() : drawn.value().pixelColor(4, 4);
 }
 
 QStringList visibleForms(TestProgram& p)
