@@ -206,7 +206,8 @@ Outcome measure(const QString& path)
         int status = 0;
         try {
             const Picture picture = LoadPicture(path);
-            status = picture.render(QSize(801, 601)).isNull() ? 3 : 0;
+            const auto rendering = picture.render(QSize(801, 601));
+            status = !rendering || rendering.value().isNull() ? 3 : 0;
         } catch (const RuntimeError&) {
             status = 2;
         }

@@ -16,8 +16,10 @@ if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 
 # --- ordinary build ----------------------------------------------------------------------
 
-# Hardened as the package is built, since the package is made from this build.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_HARDENING=ON -DGLIMMERWICK_WERROR=ON
+# Hardened as the package is built, since the package is made from this build; the benchmarks
+# are built too (not run), so that they keep up with the code.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_HARDENING=ON -DGLIMMERWICK_WERROR=ON \
+    -DGLIMMERWICK_BENCHMARKS=ON
 cmake --build build/test -j "$jobs"
 (cd build/test && ctest --output-on-failure -j "$jobs") || status=1
 
