@@ -3,7 +3,8 @@
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds the Debian
 # package from the ordinary build, checks it with lintian, installs it, runs the desktop tests
 # against the installed program and removes the package again; and a small clang build runs
-# the picture loader's fuzz target once over its seed corpus.
+# the picture loader's fuzz target once over its seed corpus. Last, the slide show's tests,
+# which start a worker thread, run under ThreadSanitizer.
 #
 # usage: scripts/test.sh     (JOBS=N sets the number of parallel jobs; default: every core)
 set -eu
