@@ -35,14 +35,7 @@ Result<QImage> BmpPicture::render(const QSize& size) const
     const BmpDecoder bmp(*file.value());
     if (!bmp.isValid() || bmp.size() != m_size)
         return failed(PictureFile::changed(m_path));
-    QImage decoded = bmp.decode();
-    if (decoded.isNull())
-        return failed(PictureFile::memoryAvailable(qint64(m_size.width()) * m_size.height() * 4) ? PictureFile::damaged(m_path)
-                                                                                                 : PictureFile::outOfMemory(m_path));
-    QImage image = stretched(std::move(decoded), size);
-    if (image.isNull())
-        return failed(PictureFile::outOfMemory(m_path));
-    return image;
+    return drawn(bmp.decode(), m_size, size, m_path);
 }
 
 } // namespace Glimmerwick

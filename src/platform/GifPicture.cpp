@@ -279,14 +279,7 @@ Result<QImage> GifPicture::render(const QSize& size) const
     if (!file)
         return file.failure();
     QImageReader reader(file.value().get(), "gif");
-    QImage decoded = reader.read();
-    if (decoded.isNull())
-        return failed(PictureFile::memoryAvailable(qint64(m_size.width()) * m_size.height() * 4) ? PictureFile::damaged(m_path)
-                                                                                                 : PictureFile::outOfMemory(m_path));
-    QImage image = stretched(std::move(decoded), size);
-    if (image.isNull())
-        return failed(PictureFile::outOfMemory(m_path));
-    return image;
+    return drawn(reader.read(), m_size, size, m_path);
 }
 
 } // namespace Glimmerwick

@@ -47,6 +47,17 @@ QImage Picture::Source::stretched(QImage image, const QSize& size)
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+Result<QImage> Picture::Source::drawn(QImage decoded, const QSize& stored, const QSize& size, const QString& path)
+{
+    if (decoded.isNull())
+        return failed(PictureFile::memoryAvailable(qint64(stored.width()) * stored.height() * 4) ? PictureFile::damaged(path)
+                                                                                                 : PictureFile::outOfMemory(path));
+    QImage image = stretched(std::move(decoded), size);
+    if (image.isNull())
+        return failed(PictureFile::outOfMemory(path));
+    return image;
+}
+
 namespace {
 
 struct Format {

@@ -49,6 +49,9 @@ protected:
     // A decoded raster made ready to draw: converted to a 32-bit format and resampled to
     // exactly `size`. Null when there is not the memory for it.
     static QImage stretched(QImage image, const QSize& size);
+    // A picture decoded whole (`decoded`, null when the decoding failed) drawn at `size`, or
+    // why not: damaged where its `stored` size could be had, else short of memory.
+    static Result<QImage> drawn(QImage decoded, const QSize& stored, const QSize& size, const QString& path);
 };
 
 // A format's loaded picture, shared by the copies of the Picture made from it.
