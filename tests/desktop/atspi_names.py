@@ -43,6 +43,26 @@ def find_window(desktop, application, title):
     return None
 
 
+def wait_for_window(application, title):
+    """The window, once APPLICATION shows it; or the exit status to end with: 77 when no
+    accessibility bus answers, 2 when the window never shows."""
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.childCount
+    except Exception as error:  # the bus or its registry is missing
+        print("SKIP: no accessibility bus: %s" % error)
+        return 77
+    deadline = time.monotonic() + DEADLINE_SECONDS
+    window = find_window(desktop, application, title)
+    while window is None and time.monotonic() < deadline:
+        time.sleep(0.05)
+        window = find_window(desktop, application, title)
+    if window is None:
+        print("no window %r of %r on the accessibility bus" % (title, application))
+        return 2
+    return window
+
+
 def labels_of(node):
     """The names of the labels that label a node."""
     names = []
@@ -82,20 +102,9 @@ def main():
         print(__doc__)
         return 2
     application, title, expected = sys.argv[1], sys.argv[2], sys.argv[3:]
-    try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        desktop.childCount
-    except Exception as error:  # the bus or its registry is missing
-        print("SKIP: no accessibility bus: %s" % error)
-        return 77
-    deadline = time.monotonic() + DEADLINE_SECONDS
-    window = find_window(desktop, application, title)
-    while window is None and time.monotonic() < deadline:
-        time.sleep(0.05)
-        window = find_window(desktop, application, title)
-    if window is None:
-        print("no window %r of %r on the accessibility bus" % (title, application))
-        return 2
+    window = wait_for_window(application, title)
+    if isinstance(window, int):
+        return window
     lines, unnamed, found = [], [], []
     walk(window, 0, lines, unnamed, found)
     missing = []

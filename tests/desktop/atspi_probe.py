@@ -24,7 +24,7 @@ except ImportError:
     print("SKIP: python3-pyatspi is not installed")
     sys.exit(77)
 
-from atspi_names import DEADLINE_SECONDS, find_window
+from atspi_names import wait_for_window
 
 
 def extents(node):
@@ -59,20 +59,9 @@ def main():
         print(__doc__)
         return 2
     application, title, command, args = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
-    try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        desktop.childCount
-    except Exception as error:
-        print("SKIP: no accessibility bus: %s" % error)
-        return 77
-    deadline = time.monotonic() + DEADLINE_SECONDS
-    window = find_window(desktop, application, title)
-    while window is None and time.monotonic() < deadline:
-        time.sleep(0.05)
-        window = find_window(desktop, application, title)
-    if window is None:
-        print("no window %r of %r on the accessibility bus" % (title, application))
-        return 2
+    window = wait_for_window(application, title)
+    if isinstance(window, int):
+        return window
 
     if command == "window":
         print(extents(window))
