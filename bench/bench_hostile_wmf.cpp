@@ -1,8 +1,8 @@
 // Hostile metafiles: the time from the start of loading to the refusal or to the first picture
 // drawn at 801 x 601, and the peak memory of doing it. Each case runs in a child process of its
 // own, so its peak is its own.
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
+#include "files/RuntimeError.h"
+#include "pictures/Picture.h"
 
 #include <benchmark/benchmark.h>
 

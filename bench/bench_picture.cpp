@@ -1,6 +1,6 @@
 // Showing pictures at the size of the picture shows (801 x 601): photos decoded at the shown
 // size against a full decode and against vipsthumbnail, peak memory, and a large metafile.
-#include "platform/Picture.h"
+#include "pictures/Picture.h"
 
 #include <benchmark/benchmark.h>
 

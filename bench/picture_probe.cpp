@@ -1,9 +1,9 @@
 // Loads one picture and draws it at the show's size, as the still show does, and prints the
 // wall time to the picture or the message, and the peak resident memory, in MB:
 //     ms peak_MB base_MB shown|refused [message]
-#include "platform/MemoryLimits.h"
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
+#include "files/RuntimeError.h"
+#include "pictures/MemoryLimits.h"
+#include "pictures/Picture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the picture loader as a file, and draws what loads.
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
+#include "files/RuntimeError.h"
+#include "pictures/Picture.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "support/PictureChecks.h"
 
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
+#include "files/RuntimeError.h"
+#include "pictures/Picture.h"
 
 #include <QDir>
 #include <QImage>
