@@ -1,5 +1,6 @@
-// How long the file list takes to open a folder of 100,000 pictures, and to draw each page
-// while the user scrolls through it; and how late the user-interface thread handles its
+// How long the file list takes to open a folder of 100,000 pictures, beside a plain C loop
+// that reads, matches and sorts the same names, and to draw each page while the user
+// scrolls through it; and how late the user-interface thread handles its
 // events while the open folder changes by 1,000 files a second.
 #include "browsing/FileListBox.h"
 #include "forms/Twips.h"
@@ -16,6 +17,9 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -62,6 +66,97 @@ void drawPage(FileListBox& list, QImage& page)
     list.viewport()->render(&page);
     benchmark::DoNotOptimize(page.constBits());
 }
+
+// The floor: the folder's visible regular files whose names match the pattern, letters in
+// any case, sorted case-insensitively, as a C program would list them.
+int matchesOneFolded(const char* name, const char* wildcard)
+{
+    const char* star = NULL;
+    const char* resume = name;
+    while (*name) {
+        if (*wildcard == '*') {
+            star = wildcard++;
+            resume = name;
+        } else if (*wildcard && tolower((unsigned char)*wildcard) == tolower((unsigned char)*name)) {
+            ++wildcard, ++name;
+        } else if (star) {
+            wildcard = star + 1;
+            name = ++resume;
+        } else {
+            return 0;
+        }
+    }
+    while (*wildcard == '*')
+        ++wildcard;
+    return *wildcard == '\0';
+}
+
+int compareNames(const void* a, const void* b)
+{
+    return strcasecmp(*(char* const*)a, *(char* const*)b);
+}
+
+// Gives the count of names, sorted into *names (each and the array freed by the caller).
+size_t listInC(const char* path, const char* const* wildcards, size_t wildcardCount, char*** names)
+{
+    DIR* dir = opendir(path);
+    size_t count = 0, capacity = 1024;
+    *names = (char**)malloc(capacity * sizeof(char*));
+    if (!dir)
+        return 0;
+    struct dirent* entry;
+    while ((entry = readdir(dir)) != NULL) {
+        if (entry->d_name[0] == '.')
+            continue;
+        int matched = 0;
+        for (size_t i = 0; i < wildcardCount && !matched; ++i)
+            matched = matchesOneFolded(entry->d_name, wildcards[i]);
+        if (!matched)
+            continue;
+        int isFile = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat target;
+            isFile = fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+        }
+        if (!isFile)
+            continue;
+        if (count == capacity) {
+            capacity *= 2;
+            *names = (char**)realloc(*names, capacity * sizeof(char*));
+        }
+        (*names)[count++] = strdup(entry->d_name);
+    }
+    closedir(dir);
+    qsort(*names, count, sizeof(char*), compareNames);
+    return count;
+}
+
+void freeNames(char** names, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        free(names[i]);
+    free(names);
+}
+
+// The anchor of the next benchmark. Freeing the names is left out of the time.
+void BM_ListFolderOf100000PicturesInC(benchmark::State& state)
+{
+    const QByteArray path = bigFolder().path().toLocal8Bit();
+    const char* const wildcards[] = {"*.bmp*", "*.gif*", "*.jpg*", "*.wmf*"};
+    size_t count = 0;
+    for (auto _ : state) {
+        char** names = nullptr;
+        count = listInC(path.constData(), wildcards, 4, &names);
+        benchmark::DoNotOptimize(names);
+        state.PauseTiming();
+        freeNames(names, count);
+        state.ResumeTiming();
+    }
+    if (count != PictureCount)
+        state.SkipWithError("not every picture was listed");
+    state.counters["files"] = double(count);
+}
+BENCHMARK(BM_ListFolderOf100000PicturesInC)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_OpenFolderOf100000Pictures(benchmark::State& state)
 {

@@ -98,7 +98,8 @@ void FileListBox::list(const QString& path, const QString& pattern)
 void FileListBox::showNames(QStringList names)
 {
     const int widest = widestName(fontMetrics(), names);
-    m_model->setNames(std::move(names), widest);
+    // Freeing a long list of names takes milliseconds: the worker threads do it.
+    QThreadPool::globalInstance()->start([old = m_model->setNames(std::move(names), widest)] {});
 }
 
 void FileListBox::follow(const QString& path, const QString& pattern, const QStringList& names, int widest)

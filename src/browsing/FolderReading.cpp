@@ -7,8 +7,12 @@
 #include <QDir>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -24,12 +28,98 @@ RuntimeError folderError(const QString& path, int error)
 
 enum class Wanted { Folders, Files };
 
+// One entry kept: its key and its name, as offsets into the read's text.
+struct Found {
+    size_t key;
+    size_t name;
+    uint32_t length; // of the name in bytes
+    int decoded;     // index of the decoded name, or -1 for a name all of ASCII
+};
+
+// The entries of one read, kept as bytes until they are sorted; only the names that stay
+// become QStrings, most of them straight from ASCII.
+class FolderEntries {
+public:
+    // Takes a name if it matches (no pattern: any name); gives whether it did.
+    bool take(const char* name, const Wildcards* pattern)
+    {
+        const size_t start = m_text.size(), length = std::strlen(name);
+        // Room for the key and the name, each ended by a zero byte.
+        m_text.resize(start + 2 * length + 2);
+        char* key = m_text.data() + start;
+        unsigned char high = 0;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(name[i]);
+            high |= byte;
+            key[i] = char(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+        }
+        key[length] = '\0';
+        std::memcpy(key + length + 1, name, length + 1);
+        int decoded = -1;
+        if (high >= 0x80) {
+            m_text.resize(start);
+            QString full = decodeFileName(QByteArray(name, qsizetype(length)));
+            appendFoldedKey(m_text, full.toCaseFolded());
+            m_text += '\0';
+            decoded = int(m_decoded.size());
+            m_decoded.push_back(std::move(full));
+        }
+        if (pattern && !pattern->matchKey(std::string_view(m_text.data() + start))) {
+            m_text.resize(start);
+            if (decoded >= 0)
+                m_decoded.pop_back();
+            return false;
+        }
+        m_found.push_back({start, start + length + 1, uint32_t(length), decoded});
+        return true;
+    }
+
+    // Drops the name taken last.
+    void dropLast()
+    {
+        const Found last = m_found.back();
+        m_found.pop_back();
+        m_text.resize(last.key);
+        if (last.decoded >= 0)
+            m_decoded.pop_back();
+    }
+
+    // By key; names whose keys are equal by their own units.
+    QStringList sorted()
+    {
+        const char* text = m_text.data();
+        std::sort(m_found.begin(), m_found.end(), [&](const Found& a, const Found& b) {
+            const int byKey = std::strcmp(text + a.key, text + b.key);
+            if (byKey != 0)
+                return byKey < 0;
+            if (a.decoded < 0 && b.decoded < 0)
+                return std::strcmp(text + a.name, text + b.name) < 0;
+            return nameOf(a) < nameOf(b);
+        });
+        QStringList names;
+        names.reserve(qsizetype(m_found.size()));
+        for (const Found& found : m_found)
+            names.append(found.decoded >= 0 ? std::move(m_decoded[size_t(found.decoded)]) : nameOf(found));
+        return names;
+    }
+
+private:
+    QString nameOf(const Found& found) const
+    {
+        return found.decoded >= 0 ? m_decoded[size_t(found.decoded)] : QString::fromLatin1(m_text.data() + found.name, qsizetype(found.length));
+    }
+
+    std::string m_text;
+    std::vector<Found> m_found;
+    std::vector<QString> m_decoded;
+};
+
 QStringList readFolder(const QString& path, Wanted wanted, const Wildcards* pattern)
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(encodeFileName(path).constData()), &::closedir);
     if (!dir)
         throw folderError(path, errno);
-    std::vector<std::pair<QString, QString>> found; // case-folded key, name
+    FolderEntries entries;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
@@ -40,28 +130,22 @@ QStringList readFolder(const QString& path, Wanted wanted, const Wildcards* patt
         }
         if (entry->d_name[0] == '.')
             continue;
-        QString name = decodeFileName(QByteArray(entry->d_name));
-        QString folded = name.toCaseFolded();
-        if (wanted == Wanted::Files && !pattern->matchFolded(folded))
+        // Most entries tell their type; the others, and links, are asked after the name is
+        // known to be wanted.
+        const bool ask = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        const unsigned char type = wanted == Wanted::Folders ? DT_DIR : DT_REG;
+        if (!ask && entry->d_type != type)
             continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        bool isFile = entry->d_type == DT_REG;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat target {};
-            if (::fstatat(::dirfd(dir.get()), entry->d_name, &target, 0) != 0)
-                continue; // a dangling link or a loop: nothing to open
-            isFolder = S_ISDIR(target.st_mode);
-            isFile = S_ISREG(target.st_mode);
-        }
-        if ((wanted == Wanted::Folders && isFolder) || (wanted == Wanted::Files && isFile))
-            found.emplace_back(std::move(folded), std::move(name));
+        if (!entries.take(entry->d_name, pattern) || !ask)
+            continue;
+        struct stat target {};
+        // A dangling link or a loop has nothing to open.
+        const bool isWanted = ::fstatat(::dirfd(dir.get()), entry->d_name, &target, 0) == 0
+                              && (wanted == Wanted::Folders ? S_ISDIR(target.st_mode) : S_ISREG(target.st_mode));
+        if (!isWanted)
+            entries.dropLast();
     }
-    std::sort(found.begin(), found.end());
-    QStringList names;
-    names.reserve(qsizetype(found.size()));
-    for (auto& [key, name] : found)
-        names.append(std::move(name));
-    return names;
+    return entries.sorted();
 }
 
 } // namespace

@@ -4,7 +4,7 @@ namespace Glimmerwick {
 
 int widestName(const QFontMetrics& metrics, const QStringList& names)
 {
-    return WidestRow(metrics).find(int(names.size()), [&](int row) { return names[row]; }, [](int) { return 0; });
+    return WidestRow(metrics).find(int(names.size()), [&](int row) -> const QString& { return names[row]; }, [](int) { return 0; });
 }
 
 } // namespace Glimmerwick

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -41,19 +42,35 @@ public:
     }
 
 private:
+    static std::array<int, 128> filledWith(int value)
+    {
+        std::array<int, 128> letters;
+        letters.fill(value);
+        return letters;
+    }
+
     int estimate(const QString& text)
     {
         int width = 0;
         for (const QChar c : text) {
-            auto found = m_letters.constFind(c.unicode());
+            const char16_t unit = c.unicode();
+            if (unit < m_ascii.size()) {
+                int& letter = m_ascii[unit];
+                if (letter < 0)
+                    letter = m_metrics.horizontalAdvance(c);
+                width += letter;
+                continue;
+            }
+            auto found = m_letters.constFind(unit);
             if (found == m_letters.cend())
-                found = m_letters.insert(c.unicode(), m_metrics.horizontalAdvance(c));
+                found = m_letters.insert(unit, m_metrics.horizontalAdvance(c));
             width += *found;
         }
         return width;
     }
 
     QFontMetrics m_metrics;
+    std::array<int, 128> m_ascii = filledWith(-1);
     QHash<char16_t, int> m_letters;
 };
 

@@ -2,21 +2,33 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace Glimmerwick {
 
-// The wildcards of a pattern such as "*.bmp*;*.gif*", case-folded once so that a long folder
-// is matched quickly: one of the semicolon-separated wildcards, '*' standing for any run of
+// A name's key for sorting and matching: the name case-folded, each UTF-16 unit written on
+// its own as UTF-8 writes a character. Keys compare byte by byte (strcmp) in the order the
+// folded names' units do, and a wildcard's key matches a name's key exactly where the
+// folded wildcard matches the folded name.
+void appendFoldedKey(std::string& key, QStringView folded);
+std::string foldedKey(const QString& name);
+
+// The wildcards of a pattern such as "*.bmp*;*.gif*", keyed once so that a long folder is
+// matched quickly: one of the semicolon-separated wildcards, '*' standing for any run of
 // characters, letters compared regardless of case.
 class Wildcards {
 public:
     explicit Wildcards(const QString& pattern);
 
-    bool match(const QString& name) const { return matchFolded(name.toCaseFolded()); }
-    bool matchFolded(const QString& folded) const;
+    bool match(const QString& name) const { return matchKey(foldedKey(name)); }
+    // Whether a name's key (see foldedKey) matches.
+    bool matchKey(std::string_view key) const;
 
 private:
-    QStringList m_parts;
+    std::vector<std::string> m_parts;
 };
 
 // Whether a file name matches a pattern (see Wildcards).

@@ -25,6 +25,11 @@ void tst_Wildcards::wildcards_data()
     QTest::newRow("question mark is a plain letter") << "a?c" << "abc" << false;
     QTest::newRow("second wildcard matches") << "*.bmp;*.gif" << "X.GIF" << true;
     QTest::newRow("no wildcard: whole name") << "a.jpg" << "a.jpg.txt" << false;
+    QTest::newRow("accented letters in any case") << "*.J\u00c9G*" << "photo.j\u00e9g" << true;
+    QTest::newRow("star takes whole letters") << "*\u00e9" << "x\u00c3\u00a9" << false;
+    QTest::newRow("star retries over wide letters") << "*\u4e2d\u6587*" << "\u4e2d\u4e2d\u6587.jpg" << true;
+    QTest::newRow("letter beyond the first plane") << "*\U0001F600*" << "a\U0001F600.gif" << true;
+    QTest::newRow("kept byte matches itself") << "*.jpg*" << QString(QChar(0xDCFF)) + ".jpg" << true;
 }
 
 void tst_Wildcards::wildcards()
