@@ -165,6 +165,15 @@ void Form::pause(const Interval& interval) const
     wait.check();
 }
 
+void Form::stepPause(const Interval& interval) const
+{
+    const FormRegistry::Wait wait(m_forms);
+    const auto over = [this] { return !isLoaded() || m_forms.hasEnded(); };
+    Glimmerwick::pause(interval, over);
+    sleepWhile([&] { return !over() && !isVisible(); });
+    wait.check();
+}
+
 void Form::placeControls(FormLayout layout)
 {
     m_controls.add(Glimmerwick::placeControls(m_inside, layout));

@@ -90,6 +90,9 @@ public:
     void ShowCursor(bool show) const;
     // The show loops' wait; it ends early once this form is unloaded or the program ends.
     void pause(const Interval& interval) const;
+    // A show's step wait: a pause that, while the form is hidden, lasts until the form is
+    // shown again or unloaded, or the program ends. Nobody sees a hidden show move.
+    void stepPause(const Interval& interval) const;
 
     // Runs one of this form's handlers at once, as the event loop runs a wired one.
     template <class F>

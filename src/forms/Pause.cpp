@@ -68,4 +68,10 @@ void pause(const Interval& interval, const std::function<bool()>& stopEarly)
     }
 }
 
+void sleepWhile(const std::function<bool()>& condition)
+{
+    while (condition())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace Glimmerwick

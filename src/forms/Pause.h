@@ -28,4 +28,8 @@ private:
 // it lets a wait end as soon as nothing is left to wait for.
 void pause(const Interval& interval, const std::function<bool()>& stopEarly = {});
 
+// Handles every event that arrives while `condition` holds, asked after each event, and
+// sleeps in the event loop between them with no timer of its own: it never wakes by itself.
+void sleepWhile(const std::function<bool()>& condition);
+
 } // namespace Glimmerwick

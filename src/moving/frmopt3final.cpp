@@ -111,7 +111,7 @@ void frmopt3final::runSteps(const Direction& direction)
     for (int step = 1; step <= StepCount; ++step) {
         direction.move(Frame1Position);
         placeFrame1();
-        pause(0.01);
+        stepPause(0.01);
         if (direction.wrap(Frame1Position, float(Width())))
             placeFrame1();
     }

@@ -84,6 +84,7 @@ private slots:
     void showMovesHidesAndRestarts();
     void loadFailure_data();
     void loadFailure();
+    void hiddenShowWaitsUntilShownAgain();
     void exitWhileHiddenEndsProgram();
     void restartsNest();
 };
@@ -232,13 +233,14 @@ void tst_frmopt3final::showMovesHidesAndRestarts()
 
     QVERIFY(ranToEnd);
     QVERIFY(p.forms().hasEnded());
-    // Down from the design place: Left stays, Top grows; the hidden show went on moving,
-    // and the restart began again near the design place.
+    // Down from the design place: Left stays, Top grows; the hidden show stood still, at
+    // most one step on from the click, and the restart began again near the design place.
     const QPoint design = TwipsRect{2520, 1680, 0, 0}.toPixels().topLeft();
     QCOMPARE(firstAtClick.x(), design.x());
     QVERIFY2(firstAtClick.y() > design.y(), qPrintable(QString::number(firstAtClick.y())));
     QCOMPARE(firstLater.x(), design.x());
-    QVERIFY2(firstLater.y() > firstAtClick.y(), qPrintable(QString::number(firstLater.y())));
+    QVERIFY2(firstLater.y() >= firstAtClick.y() && firstLater.y() <= firstAtClick.y() + toPixels(100) + 1,
+             qPrintable(QStringLiteral("%1 after %2").arg(firstLater.y()).arg(firstAtClick.y())));
     QCOMPARE(secondEarly.x(), design.x());
     QVERIFY2(secondEarly.y() > design.y() && secondEarly.y() < firstLater.y(), qPrintable(QString::number(secondEarly.y())));
     QVERIFY(p.boxes.shown.isEmpty());
@@ -291,6 +293,46 @@ void tst_frmopt3final::loadFailure()
     QCOMPARE(p.pointer.count(), 0);
     QVERIFY(picker.isVisible());
     QVERIFY(!show.isVisible());
+}
+
+// Nobody sees a hidden show: its loop waits in its pause until the show is shown again, and
+// then carries on from where the frame stood.
+void tst_frmopt3final::hiddenShowWaitsUntilShownAgain()
+{
+    TestProgram p;
+    PictureFolder pictures;
+    pictures.writePicture(QStringLiteral("still.bmp"), {16, 16}, Qt::green);
+    auto& picker = p.forms().get<frmOpenPicForOpt3>();
+    picker.Dir1->setPath(pictures.path());
+    TestProgram::settle();
+    picker.File1->setFileName(QStringLiteral("still.bmp"));
+    p.forms().get<frmDir>().opt3->setChecked(true); // Down, which wraps first on step 73
+    QObject context;
+    leaveAfter(20'000, &context, p);
+    QPoint hidden, later, shownAgain;
+    bool ranToEnd = false;
+    after(100, &context, [&] {
+        auto& show = p.forms().get<frmopt3final>();
+        QTest::mouseClick(show.window(), Qt::LeftButton, {}, QPoint(2, 2));
+        after(50, &context, [&] {
+            QVERIFY(!show.isVisible());
+            hidden = framePixels(show);
+            after(200, &context, [&] {
+                later = framePixels(show);
+                p.forms().show<frmopt3final>();
+                after(100, &context, [&] {
+                    shownAgain = framePixels(show);
+                    ranToEnd = true;
+                    p.forms().get<frmMain>().mnuExit_Click();
+                });
+            });
+        });
+    });
+    picker.runHandler(&frmOpenPicForOpt3::Command1_Click);
+    QVERIFY(ranToEnd);
+    QVERIFY(p.forms().hasEnded());
+    QCOMPARE(later, hidden);
+    QVERIFY2(shownAgain.y() > later.y(), qPrintable(QStringLiteral("%1 after %2").arg(shownAgain.y()).arg(later.y())));
 }
 
 void tst_frmopt3final::exitWhileHiddenEndsProgram()
