@@ -1,8 +1,9 @@
 // How long the file list takes to open a folder of 100,000 pictures, beside a plain C loop
-// that reads, matches and sorts the same names, and to draw each page while the user
+// that reads, matches and sorts the same names, in alternating rounds, and to draw each page while the user
 // scrolls through it; and how late the user-interface thread handles its
 // events while the open folder changes by 1,000 files a second.
 #include "browsing/FileListBox.h"
+#include "files/FileNames.h"
 #include "forms/Twips.h"
 
 #include <QApplication>
@@ -68,8 +69,9 @@ void drawPage(FileListBox& list, QImage& page)
 }
 
 // The floor: the folder's visible regular files whose names match the pattern, letters in
-// any case, sorted case-insensitively, as a C program would list them.
-int matchesOneFolded(const char* name, const char* wildcard)
+// any case, sorted case-insensitively, as a C program would list them. Each name is put in
+// lower case once, and matched against the wildcards in lower case.
+int matchesOne(const char* name, const char* wildcard)
 {
     const char* star = NULL;
     const char* resume = name;
@@ -77,7 +79,7 @@ int matchesOneFolded(const char* name, const char* wildcard)
         if (*wildcard == '*') {
             star = wildcard++;
             resume = name;
-        } else if (*wildcard && tolower((unsigned char)*wildcard) == tolower((unsigned char)*name)) {
+        } else if (*wildcard && *wildcard == *name) {
             ++wildcard, ++name;
         } else if (star) {
             wildcard = star + 1;
@@ -108,9 +110,14 @@ size_t listInC(const char* path, const char* const* wildcards, size_t wildcardCo
     while ((entry = readdir(dir)) != NULL) {
         if (entry->d_name[0] == '.')
             continue;
+        char lower[256];
+        size_t i = 0;
+        for (; entry->d_name[i]; ++i)
+            lower[i] = (char)tolower((unsigned char)entry->d_name[i]);
+        lower[i] = '\0';
         int matched = 0;
-        for (size_t i = 0; i < wildcardCount && !matched; ++i)
-            matched = matchesOneFolded(entry->d_name, wildcards[i]);
+        for (i = 0; i < wildcardCount && !matched; ++i)
+            matched = matchesOne(lower, wildcards[i]);
         if (!matched)
             continue;
         int isFile = entry->d_type == DT_REG;
@@ -138,40 +145,46 @@ void freeNames(char** names, size_t count)
     free(names);
 }
 
-// The anchor of the next benchmark. Freeing the names is left out of the time.
-void BM_ListFolderOf100000PicturesInC(benchmark::State& state)
+double median(std::vector<double> values)
 {
-    const QByteArray path = bigFolder().path().toLocal8Bit();
-    const char* const wildcards[] = {"*.bmp*", "*.gif*", "*.jpg*", "*.wmf*"};
-    size_t count = 0;
-    for (auto _ : state) {
-        char** names = nullptr;
-        count = listInC(path.constData(), wildcards, 4, &names);
-        benchmark::DoNotOptimize(names);
-        state.PauseTiming();
-        freeNames(names, count);
-        state.ResumeTiming();
-    }
-    if (count != PictureCount)
-        state.SkipWithError("not every picture was listed");
-    state.counters["files"] = double(count);
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
-BENCHMARK(BM_ListFolderOf100000PicturesInC)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// Each round lists the folder in plain C (freeing its names left out of the time), then opens
+// it in the file list and draws the first page; the rounds alternate, so that both meet the
+// same machine. The time is the file list's; the counters give both medians and their ratio.
 void BM_OpenFolderOf100000Pictures(benchmark::State& state)
 {
     const QString path = bigFolder().path();
+    const QByteArray bytes = encodeFileName(path);
+    const char* const wildcards[] = {"*.bmp*", "*.gif*", "*.jpg*", "*.wmf*"};
     const auto list = shownList();
     QImage page(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> inC, inList; // ms
+    size_t countInC = 0;
     for (auto _ : state) {
+        char** names = nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        countInC = listInC(bytes.constData(), wildcards, 4, &names);
+        benchmark::DoNotOptimize(names);
+        inC.push_back(double(clock.nsecsElapsed()) / 1e6);
+        freeNames(names, countInC);
+        clock.restart();
         list->setPath(path);
         drawPage(*list, page);
+        inList.push_back(double(clock.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(inList.back() / 1e3);
     }
-    if (list->count() != PictureCount)
+    if (list->count() != PictureCount || countInC != PictureCount)
         state.SkipWithError("not every picture was listed");
     state.counters["files"] = list->count();
+    state.counters["list_median_ms"] = median(inList);
+    state.counters["c_loop_median_ms"] = median(inC);
+    state.counters["x_c_loop"] = median(inList) / median(inC);
 }
-BENCHMARK(BM_OpenFolderOf100000Pictures)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_OpenFolderOf100000Pictures)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
 
 void BM_ScrollOnePage(benchmark::State& state)
 {

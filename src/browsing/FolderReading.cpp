@@ -34,7 +34,22 @@ struct Found {
     size_t name;
     uint32_t length; // of the name in bytes
     int decoded;     // index of the decoded name, or -1 for a name all of ASCII
+    uint64_t head;   // for the sort: the key's first bytes after what all keys share
 };
+
+// Eight bytes of a key from `at`, the first in the highest place, zeros past its end: heads
+// compare as the bytes do.
+uint64_t headOf(const char* at)
+{
+    uint64_t head = 0;
+    for (int i = 0; i < 8; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(at[i]);
+        head |= uint64_t(byte) << (56 - 8 * i);
+        if (byte == 0)
+            break;
+    }
+    return head;
+}
 
 // The entries of one read, kept as bytes until they are sorted; only the names that stay
 // become QStrings, most of them straight from ASCII.
@@ -70,7 +85,7 @@ public:
                 m_decoded.pop_back();
             return false;
         }
-        m_found.push_back({start, start + length + 1, uint32_t(length), decoded});
+        m_found.push_back({start, start + length + 1, uint32_t(length), decoded, 0});
         return true;
     }
 
@@ -84,12 +99,20 @@ public:
             m_decoded.pop_back();
     }
 
-    // By key; names whose keys are equal by their own units.
+    // By key; names whose keys are equal by their own units. Keys in a folder often share
+    // a long start ("IMG_", "holiday 2026 "): that part is left out, and most comparisons
+    // end at the next eight bytes, held in each entry.
     QStringList sorted()
     {
         const char* text = m_text.data();
+        const size_t shared = sharedStart();
+        for (Found& found : m_found)
+            found.head = headOf(text + found.key + shared);
         std::sort(m_found.begin(), m_found.end(), [&](const Found& a, const Found& b) {
-            const int byKey = std::strcmp(text + a.key, text + b.key);
+            if (a.head != b.head)
+                return a.head < b.head;
+            const bool longer = (a.head & 0xFF) != 0; // both keys go on past the head
+            const int byKey = longer ? std::strcmp(text + a.key + shared + 8, text + b.key + shared + 8) : 0;
             if (byKey != 0)
                 return byKey < 0;
             if (a.decoded < 0 && b.decoded < 0)
@@ -104,6 +127,23 @@ public:
     }
 
 private:
+    // How many bytes every key starts with.
+    size_t sharedStart() const
+    {
+        if (m_found.empty())
+            return 0;
+        const char* first = m_text.data() + m_found.front().key;
+        size_t shared = std::strlen(first);
+        for (const Found& found : m_found) {
+            const char* key = m_text.data() + found.key;
+            size_t same = 0;
+            while (same < shared && key[same] == first[same])
+                ++same;
+            shared = same;
+        }
+        return shared;
+    }
+
     QString nameOf(const Found& found) const
     {
         return found.decoded >= 0 ? m_decoded[size_t(found.decoded)] : QString::fromLatin1(m_text.data() + found.name, qsizetype(found.length));

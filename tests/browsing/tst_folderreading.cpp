@@ -79,6 +79,9 @@ void tst_FolderReading::sortedByFoldedNameThenName_data()
     QTest::newRow("capital first where only case differs")
         << QList<QByteArray>{"A.jpg", "a.JPG", "B.jpg", "b.jpg", "bb.jpg"};
     QTest::newRow("a name before its longer self") << QList<QByteArray>{"a.jpg", "a.jpg.bmp", "a.jpgz", "a.jpg~"};
+    QTest::newRow("a long start shared, then ties past eight more bytes")
+        << QList<QByteArray>{"holiday picture 000009.jpg", "Holiday Picture 000010.JPG", "holiday picture 000010.jpg",
+                             "holiday picture 0000100.jpg", "holiday picture 0000100.jpgs"};
     QTest::newRow("accented letters after ASCII, folded")
         << QList<QByteArray>{"e.jpg", "f.jpg", "\xc3\x89t\xc3\xa9.jpg", "\xc3\xa9T\xc3\x89.jpg", "\xc3\xa9u.jpg"};
     QTest::newRow("by UTF-16 units beyond the first plane")
