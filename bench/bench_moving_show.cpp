@@ -107,12 +107,12 @@ void BM_MovingShow(benchmark::State& state)
                 cpu = processSeconds();
                 x = otherProcessSeconds(xserver);
                 counter.stop();
-                forms.get<frmMain>().mnuExit_Click();
+                forms.get<frmMain>().mnuExit->trigger(); // File, Exit, as the user leaves
             });
         };
         qApp->installEventFilter(&counter);
         clock.start();
-        picker.Command1_Click();
+        picker.runHandler(&frmOpenPicForOpt3::Command1_Click); // OK, run as the event loop runs it
         state.SetIterationTime(moving);
         state.counters["load_s"] = loadSeconds;
         const int steps = counter.steps();
