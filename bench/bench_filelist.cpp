@@ -3,10 +3,12 @@
 // scrolls through it; and how late the user-interface thread handles its
 // events while the open folder changes by 1,000 files a second.
 #include "browsing/FileListBox.h"
+#include "browsing/FolderReading.h"
 #include "files/FileNames.h"
 #include "forms/Twips.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -171,6 +173,8 @@ void BM_OpenFolderOf100000Pictures(benchmark::State& state)
         benchmark::DoNotOptimize(names);
         inC.push_back(double(clock.nsecsElapsed()) / 1e6);
         freeNames(names, countInC);
+        // Another folder read in between: the list reads this one afresh every round.
+        readSubfolders(QDir::tempPath());
         clock.restart();
         list->setPath(path);
         drawPage(*list, page);

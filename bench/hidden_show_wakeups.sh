@@ -4,8 +4,9 @@
 # and whose loop is pending; then File, Exit, which must end the program with status 0.
 # A wake-up is a thread of the program going back to sleep: its voluntary context switches
 # (/proc/PID/task/*/status). Usage: bench/hidden_show_wakeups.sh path/to/glimmerwick [SECONDS]
-. "$(dirname "$0")/../tests/desktop/lib.sh" "${1:?usage: bench/hidden_show_wakeups.sh path/to/glimmerwick [SECONDS]}"
 SECONDS_IDLE=${2:-10}
+. "$(dirname "$0")/../tests/desktop/lib.sh" "${1:?usage: bench/hidden_show_wakeups.sh path/to/glimmerwick [SECONDS]}"
+
 start_x
 
 # switches: the program's voluntary and involuntary context switches so far, all threads.

@@ -6,14 +6,18 @@
 
 #include <QDir>
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <sys/stat.h>
+#include <time.h>
 #include <vector>
 
 namespace Glimmerwick {
@@ -55,10 +59,10 @@ uint64_t headOf(const char* at)
 // become QStrings, most of them straight from ASCII.
 class FolderEntries {
 public:
-    // Takes a name if it matches (no pattern: any name); gives whether it did.
-    bool take(const char* name, const Wildcards* pattern)
+    // Takes a name (zero-ended, `length` bytes) if it matches (no pattern: any name); gives whether it did.
+    bool take(const char* name, size_t length, const Wildcards* pattern)
     {
-        const size_t start = m_text.size(), length = std::strlen(name);
+        const size_t start = m_text.size();
         // Room for the key and the name, each ended by a zero byte.
         m_text.resize(start + 2 * length + 2);
         char* key = m_text.data() + start;
@@ -154,15 +158,80 @@ private:
     std::vector<QString> m_decoded;
 };
 
-QStringList readFolder(const QString& path, Wanted wanted, const Wildcards* pattern)
+// The visible entries of a folder as the system gave them: for each its type byte, then its
+// name and a zero byte.
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified {};
+    timespec changed {};
+    std::chrono::steady_clock::time_point readAt;
+    std::string entries;
+};
+
+bool operator==(const timespec& a, const timespec& b)
 {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(encodeFileName(path).constData()), &::closedir);
-    if (!dir)
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Opening a folder lists it twice, its subfolders and then its files: the second list takes
+// the entries the first read, while the folder is unchanged. Unchanged means the same
+// modification and change times, and those stood still for a second before the read, so
+// that a change made within the same tick of the file system's clock cannot hide.
+class LastListing {
+public:
+    static constexpr std::chrono::milliseconds KeptFor{1000};
+
+    std::shared_ptr<const Listing> find(const struct stat& folder)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_last || m_last->device != folder.st_dev || m_last->inode != folder.st_ino
+            || !(m_last->modified == folder.st_mtim) || !(m_last->changed == folder.st_ctim)
+            || std::chrono::steady_clock::now() - m_last->readAt > KeptFor)
+            return nullptr;
+        return m_last;
+    }
+
+    void keep(std::shared_ptr<const Listing> listing, const timespec& readStart)
+    {
+        const auto settled = [&](const timespec& time) {
+            return time.tv_sec < readStart.tv_sec - 1
+                   || (time.tv_sec == readStart.tv_sec - 1 && time.tv_nsec < readStart.tv_nsec);
+        };
+        std::shared_ptr<const Listing> old;
+        const std::lock_guard lock(m_mutex);
+        old = std::exchange(m_last, settled(listing->modified) && settled(listing->changed) ? std::move(listing) : nullptr);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<const Listing> m_last;
+};
+
+LastListing& lastListing()
+{
+    static LastListing last;
+    return last;
+}
+
+std::shared_ptr<const Listing> listFolder(const QString& path, DIR* dir)
+{
+    struct stat folder {};
+    if (::fstat(::dirfd(dir), &folder) != 0)
         throw folderError(path, errno);
-    FolderEntries entries;
+    if (std::shared_ptr<const Listing> kept = lastListing().find(folder))
+        return kept;
+    timespec readStart {};
+    ::clock_gettime(CLOCK_REALTIME, &readStart);
+    auto listing = std::make_shared<Listing>();
+    listing->device = folder.st_dev;
+    listing->inode = folder.st_ino;
+    listing->modified = folder.st_mtim;
+    listing->changed = folder.st_ctim;
+    listing->readAt = std::chrono::steady_clock::now();
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(dir.get());
+        const dirent* entry = ::readdir(dir);
         if (!entry) {
             if (errno != 0)
                 throw folderError(path, errno);
@@ -170,17 +239,38 @@ QStringList readFolder(const QString& path, Wanted wanted, const Wildcards* patt
         }
         if (entry->d_name[0] == '.')
             continue;
+        listing->entries += char(entry->d_type);
+        listing->entries += entry->d_name;
+        listing->entries += '\0';
+    }
+    lastListing().keep(listing, readStart);
+    return listing;
+}
+
+QStringList readFolder(const QString& path, Wanted wanted, const Wildcards* pattern)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(encodeFileName(path).constData()), &::closedir);
+    if (!dir)
+        throw folderError(path, errno);
+    const std::shared_ptr<const Listing> listing = listFolder(path, dir.get());
+    FolderEntries entries;
+    const std::string& all = listing->entries;
+    for (size_t at = 0; at < all.size();) {
+        const unsigned char entryType = static_cast<unsigned char>(all[at]);
+        const char* name = all.data() + at + 1;
+        const size_t length = std::strlen(name);
+        at += length + 2;
         // Most entries tell their type; the others, and links, are asked after the name is
         // known to be wanted.
-        const bool ask = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        const bool ask = entryType == DT_LNK || entryType == DT_UNKNOWN;
         const unsigned char type = wanted == Wanted::Folders ? DT_DIR : DT_REG;
-        if (!ask && entry->d_type != type)
+        if (!ask && entryType != type)
             continue;
-        if (!entries.take(entry->d_name, pattern) || !ask)
+        if (!entries.take(name, length, pattern) || !ask)
             continue;
         struct stat target {};
         // A dangling link or a loop has nothing to open.
-        const bool isWanted = ::fstatat(::dirfd(dir.get()), entry->d_name, &target, 0) == 0
+        const bool isWanted = ::fstatat(::dirfd(dir.get()), name, &target, 0) == 0
                               && (wanted == Wanted::Folders ? S_ISDIR(target.st_mode) : S_ISREG(target.st_mode));
         if (!isWanted)
             entries.dropLast();

@@ -38,6 +38,14 @@ public:
         m_files.append(name);
         return true;
     }
+    bool remove(const QByteArray& name) { return ::unlink((m_path + '/' + name).constData()) == 0; }
+    bool rename(const QByteArray& from, const QByteArray& to)
+    {
+        if (::rename((m_path + '/' + from).constData(), (m_path + '/' + to).constData()) != 0)
+            return false;
+        m_files.append(to);
+        return true;
+    }
     bool addFolder(const QByteArray& name)
     {
         if (::mkdir((m_path + '/' + name).constData(), 0755) != 0)
@@ -52,6 +60,18 @@ private:
     QList<QByteArray> m_files;
     QList<QByteArray> m_folders;
 };
+
+// Whether the folder's own times stood still for more than a second: a read of it is then
+// kept for the next.
+bool settled(const QString& path)
+{
+    struct stat folder {};
+    timespec now {};
+    if (::stat(encodeFileName(path).constData(), &folder) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return false;
+    const auto age = [&](const timespec& t) { return double(now.tv_sec - t.tv_sec) + (now.tv_nsec - t.tv_nsec) / 1e9; };
+    return age(folder.st_mtim) > 1.2 && age(folder.st_ctim) > 1.2;
+}
 
 QStringList decoded(const QList<QByteArray>& names)
 {
@@ -69,6 +89,8 @@ class tst_FolderReading : public QObject {
 private slots:
     void sortedByFoldedNameThenName_data();
     void sortedByFoldedNameThenName();
+    void changeRightAfterAReadShows_data();
+    void changeRightAfterAReadShows();
 };
 
 // Names are sorted by their case-folded text, UTF-16 unit by unit, and names whose folded
@@ -112,6 +134,45 @@ void tst_FolderReading::sortedByFoldedNameThenName()
 
     QCOMPARE(readFiles(files.path(), Wildcards(PicturePattern)), expected);
     QCOMPARE(readSubfolders(folders.path()), expected);
+}
+
+// Opening a folder reads it for both lists, one right after the other; a change made between
+// two reads shows in the second all the same.
+void tst_FolderReading::changeRightAfterAReadShows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("folders");
+    QTest::newRow("picture added") << "add c.jpg" << QStringList{"a.jpg", "b.gif", "c.jpg"} << QStringList{"sub"};
+    QTest::newRow("picture removed") << "remove a.jpg" << QStringList{"b.gif"} << QStringList{"sub"};
+    QTest::newRow("picture renamed") << "rename b.gif c.gif" << QStringList{"a.jpg", "c.gif"} << QStringList{"sub"};
+    QTest::newRow("folder added") << "folder new" << QStringList{"a.jpg", "b.gif"} << QStringList{"new", "sub"};
+}
+
+void tst_FolderReading::changeRightAfterAReadShows()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    RawFolder folder;
+    QVERIFY(folder.addFile("a.jpg") && folder.addFile("b.gif") && folder.addFolder("sub"));
+    QTRY_VERIFY_WITH_TIMEOUT(settled(folder.path()), 10'000);
+    const Wildcards pattern(PicturePattern);
+    QCOMPARE(readSubfolders(folder.path()), QStringList{"sub"});
+    QCOMPARE(readFiles(folder.path(), pattern), (QStringList{"a.jpg", "b.gif"}));
+
+    const QStringList words = change.split(u' ');
+    const QByteArray name = words.value(1).toUtf8();
+    if (words[0] == u"add")
+        QVERIFY(folder.addFile(name));
+    else if (words[0] == u"remove")
+        QVERIFY(folder.remove(name));
+    else if (words[0] == u"rename")
+        QVERIFY(folder.rename(name, words.value(2).toUtf8()));
+    else
+        QVERIFY(folder.addFolder(name));
+    QCOMPARE(readFiles(folder.path(), pattern), files);
+    QCOMPARE(readSubfolders(folder.path()), folders);
 }
 
 QTEST_MAIN(tst_FolderReading)
