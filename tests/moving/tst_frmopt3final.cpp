@@ -9,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -382,5 +383,5 @@ void tst_frmopt3final::restartsNest()
 #endif
 }
 
-QTEST_MAIN(tst_frmopt3final)
+GLIMMERWICK_TEST_MAIN(tst_frmopt3final)
 #include "tst_frmopt3final.moc"

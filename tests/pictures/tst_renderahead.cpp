@@ -4,6 +4,7 @@
 #include "pictures/RenderAhead.h"
 #include "support/FileChanges.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -175,5 +176,5 @@ void tst_RenderAhead::aFileChangedInTheTickItWasLoadedIsNotHeld()
     QCOMPARE(slides.heldCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_RenderAhead)
+GLIMMERWICK_TEST_GUILESS_MAIN(tst_RenderAhead)
 #include "tst_renderahead.moc"
