@@ -160,6 +160,11 @@ open_menu() {
         fail "no menu opened"
 }
 
+# keys WINDOW KEY...: presses the keys in that window, as a user without a mouse would.
+keys() {
+    xdotool windowactivate --sync "$1" key --delay 30 "${@:2}"
+}
+
 # open_type_chooser MAIN: File, New, Picture-Based Screen Saver from the main window, from the
 # keyboard; prints the type chooser's id once it is up.
 open_type_chooser() {

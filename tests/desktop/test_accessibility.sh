@@ -20,11 +20,6 @@ check_window() {
     read_bus atspi_names "window '$1'" "$@"
 }
 
-# keys WINDOW KEY...: presses the keys in that window, as a user without a mouse would.
-keys() {
-    xdotool windowactivate --sync "$1" key --delay 30 "${@:2}"
-}
-
 # new_saver KEYS: File, New, then KEYS in the New menu.
 new_saver() {
     open_menu "$main" alt+f

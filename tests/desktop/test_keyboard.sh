@@ -19,10 +19,6 @@ probe() {
     read_bus atspi_probe "window '$1': $2" "$@"
 }
 
-keys() {
-    xdotool windowactivate --sync "$1" key --delay 30 "${@:2}"
-}
-
 start_app
 main=$(wait_window "Glimmerwick ")
 
