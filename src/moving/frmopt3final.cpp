@@ -6,7 +6,7 @@
 #include "forms/StretchImage.h"
 #include "moving/frmDir.h"
 #include "moving/frmOpenPicForOpt3.h"
-#include "pictures/Picture.h"
+#include "forms/LoadPicture.h"
 #include "saverkit/ShowDesign.h"
 
 #include <QPushButton>
@@ -134,12 +134,15 @@ void frmopt3final::reportLoadFailure()
 
 void frmopt3final::Form_Click()
 {
-    ShowCursor(true);
-    forms().show<frmOpenPicForOpt3>();
-    forms().hide<frmopt3final>();
+    dismiss();
 }
 
 void frmopt3final::Image1_Click()
+{
+    dismiss();
+}
+
+void frmopt3final::dismiss()
 {
     ShowCursor(true);
     forms().show<frmOpenPicForOpt3>();

@@ -1,6 +1,7 @@
 #include "browsing/FolderReading.h"
 #include "browsing/Wildcards.h"
 #include "files/FileNames.h"
+#include "support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,5 +176,5 @@ void tst_FolderReading::changeRightAfterAReadShows()
     QCOMPARE(readSubfolders(folder.path()), folders);
 }
 
-QTEST_MAIN(tst_FolderReading)
+GLIMMERWICK_TEST_MAIN(tst_FolderReading)
 #include "tst_folderreading.moc"

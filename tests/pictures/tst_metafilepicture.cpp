@@ -2,6 +2,7 @@
 #include "support/MetafileWriter.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -140,7 +141,7 @@ void tst_MetafilePicture::metafileText()
     w.textColour(Qt::blue);
     w.transparentText();
     w.text(QPoint(10, 5), "HHHH");
-    const Picture picture = LoadPicture(m_folder.write(".wmf", w.bytes()));
+    const Picture picture = loadPicture(m_folder.write(".wmf", w.bytes())).value();
     const Result<QImage> rendered = picture.render(QSize(200, 50));
     QVERIFY2(rendered, qPrintable(rendered.error()));
     const QImage& image = rendered.value();
@@ -220,5 +221,5 @@ void tst_MetafilePicture::rejectsBadFiles()
     checkRefusedRow();
 }
 
-QTEST_MAIN(tst_MetafilePicture)
+GLIMMERWICK_TEST_MAIN(tst_MetafilePicture)
 #include "tst_metafilepicture.moc"

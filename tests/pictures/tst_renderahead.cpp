@@ -1,9 +1,9 @@
-#include "files/RuntimeError.h"
 #include "pictures/FileIdentity.h"
 #include "pictures/Picture.h"
 #include "pictures/RenderAhead.h"
 #include "support/FileChanges.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -32,11 +32,8 @@ const QColor After(Qt::blue);
 // The picture as a show's turn loads it: empty when the file no longer loads.
 Picture loadAtTurn(const QString& path)
 {
-    try {
-        return LoadPicture(path);
-    } catch (const RuntimeError&) {
-        return Picture();
-    }
+    Result<Picture> loaded = loadPicture(path);
+    return loaded ? std::move(loaded).value() : Picture();
 }
 
 // Waits until the file's change time lies in an earlier clock tick, so that its rendering
@@ -175,5 +172,5 @@ void tst_RenderAhead::aFileChangedInTheTickItWasLoadedIsNotHeld()
     QCOMPARE(slides.heldCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_RenderAhead)
+GLIMMERWICK_TEST_GUILESS_MAIN(tst_RenderAhead)
 #include "tst_renderahead.moc"

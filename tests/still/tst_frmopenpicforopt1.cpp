@@ -1,5 +1,6 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormWindow.h"
+#include "forms/LoadPicture.h"
 #include "forms/StretchImage.h"
 #include "pictures/Picture.h"
 #include "shell/frmMain.h"
@@ -8,6 +9,7 @@
 #include "still/frmOpt1Final.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -345,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmOpenPicForOpt1)
+GLIMMERWICK_TEST_MAIN(tst_frmOpenPicForOpt1)
 #include "tst_frmopenpicforopt1.moc"
