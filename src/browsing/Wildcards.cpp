@@ -6,29 +6,24 @@ namespace Glimmerwick {
 
 namespace {
 
-// '*' matches any run; after a mismatch the last '*' takes one more byte. A key's bytes
-// start a unit only where the unit's first byte stands, so a run of bytes matched is a run
-// of whole units.
-bool matchOne(std::string_view name, std::string_view wildcard)
+// A key's bytes start a unit only where the unit's first byte stands, and every run of a
+// wildcard between stars starts with such a byte: runs found in a key's bytes are runs of
+// whole units, so matching the bytes matches the units.
+bool matchOne(std::string_view name, const Wildcards::Part& part)
 {
-    size_t n = 0, w = 0, resume = 0;
-    size_t star = std::string_view::npos;
-    while (n < name.size()) {
-        if (w < wildcard.size() && wildcard[w] == '*') {
-            star = w++;
-            resume = n;
-        } else if (w < wildcard.size() && wildcard[w] == name[n]) {
-            ++w, ++n;
-        } else if (star != std::string_view::npos) {
-            w = star + 1;
-            n = ++resume;
-        } else {
+    if (!part.starred)
+        return name == part.head;
+    if (name.size() < part.head.size() + part.tail.size() || !name.starts_with(part.head) || !name.ends_with(part.tail))
+        return false;
+    // Between the head and the tail, each run in turn, as early as it is found.
+    std::string_view rest = name.substr(part.head.size(), name.size() - part.head.size() - part.tail.size());
+    for (const std::string& run : part.runs) {
+        const size_t at = rest.find(run);
+        if (at == std::string_view::npos)
             return false;
-        }
+        rest.remove_prefix(at + run.size());
     }
-    while (w < wildcard.size() && wildcard[w] == '*')
-        ++w;
-    return w == wildcard.size();
+    return true;
 }
 
 } // namespace
@@ -59,13 +54,28 @@ std::string foldedKey(const QString& name)
 
 Wildcards::Wildcards(const QString& pattern)
 {
-    for (const QString& part : pattern.split(u';', Qt::SkipEmptyParts))
-        m_parts.push_back(foldedKey(part));
+    for (const QString& wildcard : pattern.split(u';', Qt::SkipEmptyParts)) {
+        const std::string key = foldedKey(wildcard);
+        Part part;
+        const size_t first = key.find('*'), last = key.rfind('*');
+        part.starred = first != std::string::npos;
+        part.head = key.substr(0, first);
+        if (part.starred) {
+            part.tail = key.substr(last + 1);
+            for (size_t at = first + 1; at < last;) {
+                const size_t end = key.find('*', at);
+                if (end > at)
+                    part.runs.push_back(key.substr(at, end - at));
+                at = end + 1;
+            }
+        }
+        m_parts.push_back(std::move(part));
+    }
 }
 
 bool Wildcards::matchKey(std::string_view key) const
 {
-    return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const std::string& part) { return matchOne(key, part); });
+    return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const Part& part) { return matchOne(key, part); });
 }
 
 bool matchesPattern(const QString& name, const QString& pattern)

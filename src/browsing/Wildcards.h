@@ -27,8 +27,17 @@ public:
     // Whether a name's key (see foldedKey) matches.
     bool matchKey(std::string_view key) const;
 
+    // One wildcard, keyed: the run before its first '*', the runs between stars, and the run
+    // after its last '*'; without a star, the head is the whole name.
+    struct Part {
+        bool starred = false;
+        std::string head;
+        std::vector<std::string> runs;
+        std::string tail;
+    };
+
 private:
-    std::vector<std::string> m_parts;
+    std::vector<Part> m_parts;
 };
 
 // Whether a file name matches a pattern (see Wildcards).
