@@ -4,7 +4,8 @@
 # and whose loop is pending; then File, Exit, which must end the program with status 0.
 # A wake-up is a thread of the program going back to sleep: its voluntary context switches
 # (/proc/PID/task/*/status). Usage: bench/hidden_show_wakeups.sh path/to/glimmerwick [SECONDS]
-SECONDS_IDLE=${2:-10}
+# Through the environment: lib.sh starts the script again inside a session bus of its own.
+export SECONDS_IDLE=${2:-${SECONDS_IDLE:-10}}
 . "$(dirname "$0")/../tests/desktop/lib.sh" "${1:?usage: bench/hidden_show_wakeups.sh path/to/glimmerwick [SECONDS]}"
 
 start_x

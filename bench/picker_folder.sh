@@ -3,7 +3,8 @@
 # a folder of two, under Xvfb with openbox: from the double-click on the folder in the folder
 # list to the last change of the picker's pixels, in alternating rounds.
 # Usage: bench/picker_folder.sh path/to/glimmerwick [ROUNDS]
-ROUNDS=${2:-10}
+# Through the environment: lib.sh starts the script again inside a session bus of its own.
+export ROUNDS=${2:-${ROUNDS:-10}}
 . "$(dirname "$0")/../tests/desktop/lib.sh" "${1:?usage: bench/picker_folder.sh path/to/glimmerwick [ROUNDS]}"
 
 here=$(cd "$(dirname "$0")" && pwd)
