@@ -59,7 +59,8 @@ uint64_t headOf(const char* at)
 // become QStrings, most of them straight from ASCII.
 class FolderEntries {
 public:
-    // Takes a name (zero-ended, `length` bytes) if it matches (no pattern: any name); gives whether it did.
+    // Takes a name (zero-ended, `length` bytes) if it matches (no pattern: any name); gives
+    // whether it did.
     bool take(const char* name, size_t length, const Wildcards* pattern)
     {
         const size_t start = m_text.size();
@@ -150,7 +151,9 @@ private:
 
     QString nameOf(const Found& found) const
     {
-        return found.decoded >= 0 ? m_decoded[size_t(found.decoded)] : QString::fromLatin1(m_text.data() + found.name, qsizetype(found.length));
+        if (found.decoded >= 0)
+            return m_decoded[size_t(found.decoded)];
+        return QString::fromLatin1(m_text.data() + found.name, qsizetype(found.length));
     }
 
     std::string m_text;
@@ -198,9 +201,11 @@ public:
             return time.tv_sec < readStart.tv_sec - 1
                    || (time.tv_sec == readStart.tv_sec - 1 && time.tv_nsec < readStart.tv_nsec);
         };
-        std::shared_ptr<const Listing> old;
+        if (!settled(listing->modified) || !settled(listing->changed))
+            listing = nullptr;
+        std::shared_ptr<const Listing> old; // let go of after the lock
         const std::lock_guard lock(m_mutex);
-        old = std::exchange(m_last, settled(listing->modified) && settled(listing->changed) ? std::move(listing) : nullptr);
+        old = std::exchange(m_last, std::move(listing));
     }
 
 private:
