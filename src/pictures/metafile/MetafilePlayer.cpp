@@ -296,10 +296,38 @@ void Player::extendBy(const Step& step)
 {
     const Mapping& m = mapping();
     const double scope = std::max(step.pen.width, std::min(std::abs(m.sx), std::abs(m.sy))) / 2;
-    const size_t shapes = step.op == Op::Arc || step.op == Op::Pie || step.op == Op::Chord ? 1 : step.points.size();
-    for (size_t i = 0; i < shapes; ++i)
-        for (const Point& p : step.points[i])
-            extend(p, scope);
+    const bool arc = step.op == Op::Arc || step.op == Op::Pie || step.op == Op::Chord;
+    if (!arc) {
+        for (const auto& shape : step.points)
+            for (const Point& p : shape)
+                extend(p, scope);
+        return;
+    }
+    // An arc reaches its ends, and the sides of its ellipse that it passes on the way; a
+    // pie also its centre.
+    const Point a = step.points[0][0], b = step.points[0][1];
+    const double cx = (a.x + b.x) / 2.0, cy = (a.y + b.y) / 2.0, rx = std::abs(b.x - a.x) / 2.0, ry = std::abs(b.y - a.y) / 2.0;
+    auto angle = [&](const Point& p) { return std::atan2(-(p.y - cy) / std::max(ry, 1e-9), (p.x - cx) / std::max(rx, 1e-9)); };
+    const double from = angle(step.points[1][0]);
+    double sweep = angle(step.points[1][1]) - from;
+    while (sweep <= 0)
+        sweep += 2 * M_PI;
+    for (int i = 0; i <= 8; ++i) {
+        // The ends, then each quarter passed.
+        double t = i == 0 ? from : i == 1 ? from + sweep : (i - 2) * M_PI / 2;
+        if (i >= 2 && i < 6) {
+            double d = t - from;
+            while (d < 0)
+                d += 2 * M_PI;
+            if (d > sweep)
+                continue;
+        } else if (i >= 6) {
+            break;
+        }
+        extend(Point{float(cx + rx * std::cos(t)), float(cy - ry * std::sin(t))}, scope);
+    }
+    if (step.op == Op::Pie)
+        extend(Point{float(cx), float(cy)}, scope);
 }
 
 bool Player::rectangleRecord(Op op, qsizetype at)

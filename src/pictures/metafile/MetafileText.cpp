@@ -40,9 +40,9 @@ QFont textFont(const TextFont& f)
 {
     QFont font;
     if (f.ownTable)
-        font.setFamilies({f.face.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DejaVu Sans")
-                                                                                                 : QStringLiteral("DejaVu Serif"),
-                          familyOf(f.pitchAndFamily)});
+        font.setFamilies(f.face.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0
+                             ? QStringList{QStringLiteral("DejaVu Sans")}
+                             : QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     else if (f.face.isEmpty() || standsInWithSymbols(f.face))
         font.setFamilies({familyOf(f.pitchAndFamily)});
     else
