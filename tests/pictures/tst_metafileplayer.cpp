@@ -273,7 +273,9 @@ void tst_MetafilePlayer::drawnAsTheDeviceDraws()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Probes, probes);
-    const Picture picture = LoadPicture(m_folder.write(".wmf", bytes));
+    const Result<Picture> loaded = loadPicture(m_folder.write(".wmf", bytes));
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const Picture& picture = loaded.value();
     const QSize shown(80, 60);
     const Result<QImage> rendered = picture.render(shown);
     QVERIFY2(rendered, qPrintable(rendered.error()));
@@ -331,8 +333,9 @@ void tst_MetafilePlayer::textAdvances()
     QFETCH(QVector<int>, inkAt);
     QFETCH(QVector<int>, noInkAt);
     QFETCH(int, rise);
-    const Picture picture = LoadPicture(m_folder.write(".wmf", bytes));
-    const Result<QImage> rendered = picture.render(QSize(400, 200));
+    const Result<Picture> loaded = loadPicture(m_folder.write(".wmf", bytes));
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const Result<QImage> rendered = loaded.value().render(QSize(400, 200));
     QVERIFY2(rendered, qPrintable(rendered.error()));
     const QVector<bool> ink = inkColumns(rendered.value());
     for (int x : inkAt)
@@ -397,8 +400,8 @@ void tst_MetafilePlayer::symbolArrowIsAnArrow()
         MetafileWriter w = textFrame();
         w.select(w.font(-80, QStringLiteral("Symbol"), charset));
         w.extText(QPoint(100, 120), "\xAE");
-        const Picture picture = LoadPicture(m_folder.write(".wmf", w.bytes()));
-        const Result<QImage> rendered = picture.render(QSize(400, 200));
+        const Result<Picture> loaded = loadPicture(m_folder.write(".wmf", w.bytes()));
+        const Result<QImage> rendered = loaded ? loaded.value().render(QSize(400, 200)) : Result<QImage>(failed(loaded.error()));
         QRect box;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 400; ++x)
