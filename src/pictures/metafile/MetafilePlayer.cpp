@@ -155,6 +155,7 @@ private:
     bool regionRecord(Object& object);
     void fillRegion(const Object& region, const Brush& brush, Op op, double width = 0, double height = 0);
     int keepBitmap(qsizetype at);
+    bool keepPoints(std::size_t count);
     void createObject(Object object);
     bool selectObject(int index);
     void restore(int which);
@@ -346,11 +347,8 @@ bool Player::polyRecord(Op op)
     const qsizetype n = word(0);
     if (m_count < 1 + 2 * n)
         return false;
-    m_points += size_t(n);
-    if (m_points > MaxStoredPoints) {
-        m_drawing.tooComplex = true;
+    if (!keepPoints(size_t(n)))
         return true;
-    }
     if (Step* step = add(op)) {
         std::vector<Point> points;
         points.reserve(size_t(n));
@@ -372,11 +370,8 @@ bool Player::polyPolygon()
         total += word(1 + i);
     if (m_count < 1 + polygons + 2 * total)
         return false;
-    m_points += size_t(total);
-    if (m_points > MaxStoredPoints) {
-        m_drawing.tooComplex = true;
+    if (!keepPoints(size_t(total)))
         return true;
-    }
     if (Step* step = add(Op::PolyPolygon)) {
         qsizetype at = 1 + polygons;
         for (qsizetype i = 0; i < polygons; ++i) {
@@ -513,6 +508,16 @@ bool Player::text(bool extended)
     return true;
 }
 
+// Counts `count` more points kept; past the budget the drawing is refused.
+bool Player::keepPoints(std::size_t count)
+{
+    m_points += count;
+    if (m_points <= MaxStoredPoints)
+        return true;
+    m_drawing.tooComplex = true;
+    return false;
+}
+
 // Keeps the device-independent bitmap that starts at parameter word `at`, for Qt's decoder
 // to read when drawing; -1 when it is none or larger than a bitmap may be.
 int Player::keepBitmap(qsizetype at)
@@ -625,6 +630,9 @@ void Player::clipRectangle(Op op)
 
 void Player::selectClip(const Object* region)
 {
+    // Each use of a region keeps its rectangles again.
+    if (region && !keepPoints(2 * region->region.size()))
+        return;
     Step* step = add(Op::ClipSelect);
     if (!step || !region)
         return;
@@ -654,11 +662,8 @@ bool Player::regionRecord(Object& object)
         for (int e = 0; e < edges; e += 2)
             object.region.push_back(QRect(QPoint(s16(at + 3 + e), top), QPoint(s16(at + 4 + e), bottom)));
         at += 3 + edges + 1;
-        m_points += size_t(edges);
-        if (m_points > MaxStoredPoints) {
-            m_drawing.tooComplex = true;
+        if (!keepPoints(size_t(edges)))
             return true;
-        }
     }
     if (scans == 0 && s16(7) < s16(9) && s16(8) < s16(10))
         object.region.push_back(QRect(QPoint(s16(7), s16(8)), QPoint(s16(9), s16(10))));
@@ -667,6 +672,8 @@ bool Player::regionRecord(Object& object)
 
 void Player::fillRegion(const Object& region, const Brush& brush, Op op, double width, double height)
 {
+    if (!keepPoints(2 * region.region.size()))
+        return;
     Step* step = add(op);
     if (!step)
         return;

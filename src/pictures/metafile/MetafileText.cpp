@@ -27,6 +27,8 @@ bool standsInWithSymbols(const QString& face)
     const auto found = known.find(face);
     if (found != known.end())
         return found->second;
+    if (known.size() >= 256)  // a file of many made-up faces keeps no more than these
+        known.clear();
     QFont font(face);
     const QString family = QFontInfo(font).family();
     const bool symbols = QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol);
