@@ -3,9 +3,13 @@
 #include "pictures/metafile/MetafileText.h"
 
 #include <QPainter>
+#include <QGlyphRun>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QRegion>
 #include <QtMath>
+
+#include <map>
 
 namespace Glimmerwick::MetafilePainter {
 
@@ -231,7 +235,39 @@ void withBackground(QPainter& painter, const Wmf::Step& step, const Draw& draw)
     draw();
 }
 
-void drawText(QPainter& painter, const Wmf::Step& step)
+// The fonts that texts with their own advances are drawn in, by their key.
+using RawFonts = std::map<QString, QRawFont>;
+
+// Characters at their own places: as one run of glyphs when the font has them all, else one
+// by one, each through the fonts that stand in for it.
+void drawPlaced(QPainter& painter, const MetafileText::TextLayout& layout, RawFonts& rawFonts)
+{
+    auto found = rawFonts.find(layout.font.key());
+    if (found == rawFonts.end())
+        found = rawFonts.emplace(layout.font.key(), QRawFont::fromFont(layout.font)).first;
+    const QRawFont& raw = found->second;
+    if (raw.isValid()) {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(layout.text);
+        if (glyphs.size() == layout.text.size() && !glyphs.contains(0)) {
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(QList<QPointF>(layout.places.begin(), layout.places.end()));
+            run.setUnderline(layout.font.underline());
+            run.setStrikeOut(layout.font.strikeOut());
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            return;
+        }
+    }
+    for (qsizetype i = 0; i < layout.text.size(); ++i) {
+        const qsizetype length = layout.text[i].isHighSurrogate() && i + 1 < layout.text.size() ? 2 : 1;
+        if (!layout.text[i].isSpace())
+            painter.drawText(layout.places[size_t(i)], layout.text.mid(i, length));
+        i += length - 1;
+    }
+}
+
+void drawText(QPainter& painter, const Wmf::Step& step, RawFonts& rawFonts)
 {
     const MetafileText::TextLayout layout(step);
     if (!layout.valid)
@@ -246,17 +282,10 @@ void drawText(QPainter& painter, const Wmf::Step& step)
     if (step.opaque)
         painter.fillRect(layout.box, qcolour(step.background));
     painter.setPen(qcolour(step.colour));
-    if (layout.places.empty()) {
+    if (layout.places.empty())
         painter.drawText(layout.baseline, layout.text);
-    } else {
-        // Each character at its own place, a pair of surrogates as one.
-        for (qsizetype i = 0; i < layout.text.size(); ++i) {
-            const qsizetype length = layout.text[i].isHighSurrogate() && i + 1 < layout.text.size() ? 2 : 1;
-            if (!layout.text[i].isSpace())
-                painter.drawText(layout.places[size_t(i)], layout.text.mid(i, length));
-            i += length - 1;
-        }
-    }
+    else
+        drawPlaced(painter, layout, rawFonts);
     painter.restore();
 }
 
@@ -266,6 +295,7 @@ void paint(QPainter& painter, const Wmf::Drawing& drawing, const std::vector<QIm
            double unitsPerPixel)
 {
     Clipping clipping(painter);
+    RawFonts rawFonts;
     for (const Wmf::Step& step : drawing.steps) {
         if (step.op >= Wmf::Op::ClipSave) {
             clipping.apply(step);
@@ -333,7 +363,7 @@ void paint(QPainter& painter, const Wmf::Drawing& drawing, const std::vector<QIm
             }
             break;
         case Wmf::Op::Text:
-            drawText(painter, step);
+            drawText(painter, step, rawFonts);
             break;
         case Wmf::Op::Bitmap: {
             if (step.bitmap < 0 || step.bitmap >= int(bitmaps.size()) || bitmaps[size_t(step.bitmap)].isNull())
