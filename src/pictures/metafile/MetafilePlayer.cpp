@@ -109,10 +109,12 @@ struct State {
     double x = 0, y = 0;  // the current position, logical
 };
 
-// Logical to device: device = logical * scale + offset.
+// Logical to device: device = logical * scale + offset. Extents scaled again and again can
+// reach any size: what no picture could show is held at a size the painter still takes.
 struct Mapping {
     double sx = 1, sy = 1, ox = 0, oy = 0;
-    Point map(double x, double y) const { return Point{float(x * sx + ox), float(y * sy + oy)}; }
+    static float bounded(double v) { return std::isfinite(v) ? float(std::clamp(v, -1e9, 1e9)) : 0.0f; }
+    Point map(double x, double y) const { return Point{bounded(x * sx + ox), bounded(y * sy + oy)}; }
 };
 
 class Player {
@@ -137,7 +139,7 @@ private:
     bool record(quint16 function);
     const Mapping& mapping();
     Point map(double x, double y) { return mapping().map(x, y); }
-    double deviceWidth(double logical) { return std::abs(logical * mapping().sx); }
+    double deviceWidth(double logical) { return Mapping::bounded(std::abs(logical * mapping().sx)); }
     void changed() { m_mapped = false; }
 
     Step* add(Op op);
