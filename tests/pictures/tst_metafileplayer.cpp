@@ -325,6 +325,12 @@ void tst_MetafilePlayer::textAdvances_data()
         w.extText(QPoint(50, 100), "H", ETO_OPAQUE, QRect(300, 0, 50, 200));
         QTest::newRow("ETO_OPAQUE: its rectangle filled") << w.bytes() << QVector<int>{60, 320} << QVector<int>{200, 380} << 0;
     }
+    {
+        MetafileWriter w = textFrame();
+        bkColour(w, Qt::black);
+        w.extText(QPoint(50, 100), "", ETO_OPAQUE, QRect(300, 0, 50, 200));
+        QTest::newRow("ETO_OPAQUE: its rectangle filled without a text") << w.bytes() << QVector<int>{320} << QVector<int>{60, 380} << 0;
+    }
 }
 
 void tst_MetafilePlayer::textAdvances()

@@ -269,14 +269,16 @@ void drawPlaced(QPainter& painter, const MetafileText::TextLayout& layout, RawFo
 
 void drawText(QPainter& painter, const Wmf::Step& step, RawFonts& rawFonts)
 {
+    const bool rect = step.points.size() == 2 && step.points[1].size() == 2;
+    // The rectangle is filled even when there is no text: files fill backgrounds so.
+    if (step.opaqueRect && rect)
+        painter.fillRect(qrect(step.points[1][0], step.points[1][1]), qcolour(step.background));
     const MetafileText::TextLayout layout(step);
     if (!layout.valid)
         return;
     painter.save();
-    if (step.clipRect && step.points.size() == 2 && step.points[1].size() == 2)
+    if (step.clipRect && rect)
         painter.setClipRect(qrect(step.points[1][0], step.points[1][1]), Qt::IntersectClip);
-    if (step.opaqueRect && step.points.size() == 2 && step.points[1].size() == 2)
-        painter.fillRect(qrect(step.points[1][0], step.points[1][1]), qcolour(step.background));
     painter.setTransform(layout.transform, true);
     painter.setFont(layout.font);
     if (step.opaque)

@@ -72,6 +72,10 @@ double inkCost(const Wmf::Drawing& d, const QRectF& frame)
             break;
         case Wmf::Op::Text:
             cost += double(step.text.size()) * step.fontHeight * step.fontHeight;
+            if (step.opaqueRect && step.points.size() == 2 && step.points[1].size() == 2) {
+                const QRectF filled = qrect(step.points[1][0], step.points[1][1]).intersected(frame);
+                cost += filled.width() * filled.height();
+            }
             break;
         default:
             cost += (filled ? box.width() * box.height() : 0) + (stroked ? StrokeWeight * (length + box.width() + box.height()) * width : 0);
