@@ -103,6 +103,7 @@ private slots:
     void characterSets_data();
     void characterSets();
     void symbolArrowIsAnArrow();
+    void textStretchedFarAndTurned();
 
 private:
     NumberedFolder m_folder;
@@ -420,6 +421,25 @@ void tst_MetafilePlayer::symbolArrowIsAnArrow()
     // In a font of letters the same byte is the registered sign, about as high as wide.
     const QRect latin = inkOf(204);
     QVERIFY2(latin.width() < 2 * latin.height(), qPrintable(QStringLiteral("%1 x %2").arg(latin.width()).arg(latin.height())));
+}
+
+// Qt's glyph cache fails on glyphs turned and stretched far one way (a frame one unit wide
+// shown 67 pixels wide): such texts are drawn as outlines.
+void tst_MetafilePlayer::textStretchedFarAndTurned()
+{
+    MetafileWriter w(QRect(0, 0, 1, 256), 96);
+    w.record(SetMapMode, {Anisotropic});
+    w.setWindow(QRect(0, 0, 400, 400));
+    w.select(w.font(-30, QStringLiteral("Symbol"), 2, 128));
+    for (int y = 30; y < 400; y += 36) {
+        w.extText(QPoint(10, y), "ab\xAE", 0, QRect(), {20, 20, 20});
+        w.text(QPoint(10, y), "ab");
+    }
+    const Result<Picture> loaded = loadPicture(m_folder.write(".wmf", w.bytes()));
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const Result<QImage> rendered = loaded.value().render(QSize(67, 41));
+    QVERIFY2(rendered, qPrintable(rendered.error()));
+    QCOMPARE(rendered.value().size(), QSize(67, 41));
 }
 
 QTEST_MAIN(tst_MetafilePlayer)

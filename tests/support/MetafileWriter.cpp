@@ -93,9 +93,9 @@ int MetafileWriter::nullPen()
     return newObject();
 }
 
-int MetafileWriter::font(int height, const QString& face, int charset)
+int MetafileWriter::font(int height, const QString& face, int charset, int escapement)
 {
-    QVector<quint16> w{s16(height), 0, 0, 0, 400, 0, quint16(charset << 8), 0, 0};
+    QVector<quint16> w{s16(height), 0, s16(escapement), 0, 400, 0, quint16(charset << 8), 0, 0};
     QByteArray name = face.toLatin1().left(31);
     name.resize(32, '\0');
     for (int i = 0; i < 32; i += 2)

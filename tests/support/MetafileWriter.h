@@ -23,7 +23,8 @@ public:
     int nullBrush();
     int pen(const QColor& colour, int width, int style = 0);
     int nullPen();
-    int font(int height, const QString& face = QStringLiteral("DejaVu Sans"), int charset = 0);
+    // `escapement` in tenths of a degree, anticlockwise.
+    int font(int height, const QString& face = QStringLiteral("DejaVu Sans"), int charset = 0, int escapement = 0);
     int region(const QRect& r);  // one rectangle
     void select(int object);
     void remove(int object);

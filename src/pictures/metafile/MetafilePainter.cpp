@@ -238,6 +238,37 @@ void withBackground(QPainter& painter, const Wmf::Step& step, const Draw& draw)
 // The fonts that texts with their own advances are drawn in, by their key.
 using RawFonts = std::map<QString, QRawFont>;
 
+// Whether Qt may draw the glyphs through its glyph cache: its font engine fails on glyphs
+// turned, or stretched far one way, so those are drawn as outlines.
+bool plainGlyphs(const QTransform& t)
+{
+    const double aspect = t.m22() != 0 ? std::abs(t.m11() / t.m22()) : 0;
+    const double pixels = 100 * std::max(std::abs(t.m11()), std::abs(t.m22()));
+    return t.m12() == 0 && t.m21() == 0 && aspect >= 0.25 && aspect <= 4 && pixels >= 1 && pixels <= 512;
+}
+
+// Each character at its own place, a pair of surrogates as one.
+template <typename Each>
+void eachCharacter(const MetafileText::TextLayout& layout, const Each& each)
+{
+    for (qsizetype i = 0; i < layout.text.size(); ++i) {
+        const qsizetype length = layout.text[i].isHighSurrogate() && i + 1 < layout.text.size() ? 2 : 1;
+        if (!layout.text[i].isSpace())
+            each(layout.places[size_t(i)], layout.text.mid(i, length));
+        i += length - 1;
+    }
+}
+
+void drawOutlines(QPainter& painter, const MetafileText::TextLayout& layout)
+{
+    QPainterPath path;
+    if (layout.places.empty())
+        path.addText(layout.baseline, layout.font, layout.text);
+    else
+        eachCharacter(layout, [&](const QPointF& at, const QString& character) { path.addText(at, layout.font, character); });
+    painter.fillPath(path, painter.pen().color());
+}
+
 // Characters at their own places: as one run of glyphs when the font has them all, else one
 // by one, each through the fonts that stand in for it.
 void drawPlaced(QPainter& painter, const MetafileText::TextLayout& layout, RawFonts& rawFonts)
@@ -259,12 +290,7 @@ void drawPlaced(QPainter& painter, const MetafileText::TextLayout& layout, RawFo
             return;
         }
     }
-    for (qsizetype i = 0; i < layout.text.size(); ++i) {
-        const qsizetype length = layout.text[i].isHighSurrogate() && i + 1 < layout.text.size() ? 2 : 1;
-        if (!layout.text[i].isSpace())
-            painter.drawText(layout.places[size_t(i)], layout.text.mid(i, length));
-        i += length - 1;
-    }
+    eachCharacter(layout, [&](const QPointF& at, const QString& character) { painter.drawText(at, character); });
 }
 
 void drawText(QPainter& painter, const Wmf::Step& step, RawFonts& rawFonts)
@@ -284,7 +310,9 @@ void drawText(QPainter& painter, const Wmf::Step& step, RawFonts& rawFonts)
     if (step.opaque)
         painter.fillRect(layout.box, qcolour(step.background));
     painter.setPen(qcolour(step.colour));
-    if (layout.places.empty())
+    if (!plainGlyphs(painter.combinedTransform()))
+        drawOutlines(painter, layout);
+    else if (layout.places.empty())
         painter.drawText(layout.baseline, layout.text);
     else
         drawPlaced(painter, layout, rawFonts);
