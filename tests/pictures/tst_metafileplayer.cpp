@@ -14,7 +14,7 @@ namespace {
 
 constexpr quint16 SaveDC = 0x001E, RestoreDC = 0x0127, SetMapMode = 0x0103, SetBkMode = 0x0102, SetBkColor = 0x0201,
                   SetTextAlign = 0x012E, MoveTo = 0x0214, LineTo = 0x0213, SelectClipRegion = 0x012C,
-                  IntersectClipRect = 0x0416, ExcludeClipRect = 0x0415, SetWindowExt = 0x020C, DeleteObject = 0x01F0;
+                  IntersectClipRect = 0x0416, SetTextCharExtra = 0x0108, ExcludeClipRect = 0x0415, SetWindowExt = 0x020C, DeleteObject = 0x01F0;
 constexpr int Anisotropic = 8, Isotropic = 7;
 constexpr int Opaque = 2, Transparent = 1;
 constexpr int ETO_OPAQUE = 2, ETO_CLIPPED = 4, ETO_PDY = 0x2000, TA_UPDATECP = 1, TA_BASELINE = 24;
@@ -313,6 +313,13 @@ void tst_MetafilePlayer::textAdvances_data()
         w.text(QPoint(0, 0), "HH");
         w.text(QPoint(0, 0), "HH");
         QTest::newRow("TA_UPDATECP: texts one after another") << w.bytes() << QVector<int>{65, 155} << QVector<int>{10, 350} << 0;
+    }
+    {
+        // SetTextCharacterExtra: that much more after each character of a text without advances.
+        MetafileWriter w = textFrame();
+        w.record(SetTextCharExtra, {100});
+        w.text(QPoint(50, 100), "HH");
+        QTest::newRow("character extra: spaced out") << w.bytes() << QVector<int>{60, 190} << QVector<int>{120, 250} << 0;
     }
     {
         MetafileWriter w = textFrame();

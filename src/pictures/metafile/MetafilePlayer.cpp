@@ -27,6 +27,7 @@ enum Function : quint16 {
     DeleteObject = 0x01F0,
     CreatePatternBrush = 0x01F9,
     SetBkColor = 0x0201,
+    SetTextCharExtra = 0x0108,
     SetTextColor = 0x0209,
     SetWindowOrg = 0x020B,
     SetWindowExt = 0x020C,
@@ -106,6 +107,7 @@ struct State {
     Colour text{0, 0, 0}, background{255, 255, 255};
     bool opaque = true;
     int textAlign = 0;
+    int charExtra = 0;    // logical units added after each character
     double x = 0, y = 0;  // the current position, logical
 };
 
@@ -465,6 +467,16 @@ bool Player::text(bool extended)
             advances.push_back(Point{float(byteX[size_t(first)] * ax), float(byteY[size_t(first)] * ay)});
         advances.push_back(Point{float(byteX.back() * ax), float(byteY.back() * ay)});
         advance = byteX.back();
+    } else if (m_state.charExtra != 0 && !characters.isEmpty()) {
+        // Spacing of its own after each character: each at its font's advance and the extra.
+        const MetafileText::TextFont measured{font.face, font.weight, font.italic, font.height < 0,
+                                              MetafileCharset::hasOwnTable(font.charset, font.face), font.pitchAndFamily};
+        advances.reserve(size_t(characters.size()) + 1);
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            advances.push_back(Point{float(advance * ax), 0});
+            advance += m_measure(measured, characters.mid(i, 1)) * std::abs(font.height) + m_state.charExtra;
+        }
+        advances.push_back(Point{float(advance * ax), 0});
     } else if (updateCp && !characters.isEmpty()) {
         const MetafileText::TextFont measured{font.face, font.weight, font.italic, font.height < 0,
                                               MetafileCharset::hasOwnTable(font.charset, font.face), font.pitchAndFamily};
@@ -818,6 +830,11 @@ bool Player::record(quint16 function)
             return false;
         m_state.textAlign = word(0);
         return true;
+    case SetTextCharExtra:
+        if (!needs(1))
+            return false;
+        m_state.charExtra = s16(0);
+        return true;
     case SetPolyFillMode:
         if (!needs(1))
             return false;
@@ -993,8 +1010,8 @@ bool Player::record(quint16 function)
         return true;
     }
     default:
-        // Escapes, palettes, raster and stretch modes, mapper flags, character spacing and
-        // justification: nothing this device draws differently for.
+        // Escapes, palettes, raster and stretch modes, mapper flags and justification:
+        // nothing this device draws differently for.
         return true;
     }
 }
