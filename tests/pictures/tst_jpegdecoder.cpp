@@ -129,7 +129,7 @@ void tst_JpegDecoder::sameInStripes()
             const Result<QImage, JpegFailure> parts = decoded(jpeg, asked, threads, &stripes);
             QVERIFY2(parts, qPrintable(QStringLiteral("%1/8 on %2 threads: failure %3").arg(eighths).arg(threads).arg(int(parts ? JpegFailure::None : parts.error()))));
             QVERIFY2(inStripes ? stripes > 1 : stripes == 1, qPrintable(QStringLiteral("%1 stripes").arg(stripes)));
-            QVERIFY(stripes <= threads);
+            QVERIFY(stripes <= 2 * threads);
             QCOMPARE(firstDifferentRow(parts.value(), whole.value()), -1);
         }
     }

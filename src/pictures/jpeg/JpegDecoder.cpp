@@ -265,6 +265,9 @@ namespace {
 // Rows of MCUs (iMCU rows) each stripe decodes at the least: each stripe but the first
 // decodes one more above its own, and drops it.
 constexpr int MinStripeRows = 2;
+// Twice as many stripes as threads, so that a thread held up by other work leaves fewer
+// rows behind: each further stripe costs one iMCU row more.
+constexpr int StripesPerThread = 2;
 // Larger headers (comments, thumbnails) are decoded on one thread.
 constexpr qint64 MaxStripeHeaderBytes = 256 * 1024;
 
@@ -859,8 +862,8 @@ JpegFailure decodeInStripes(const RandomAccess& access, const StripePlan& plan, 
     job->heightAt = frameHeightAt(job->header);
     std::vector<int> starts;
     if (job->heightAt >= 0 && qFromBigEndian<quint16>(job->header.constData() + job->heightAt) == plan.imageHeight)
-        starts = stripeStarts(plan, threads);
-    DecodeHelpers::instance().run([job] { decodeStripes(*job); }, int(starts.size()));
+        starts = stripeStarts(plan, threads * StripesPerThread);
+    DecodeHelpers::instance().run([job] { decodeStripes(*job); }, qMin(int(starts.size()), threads - 1));
     findStripes(*job, starts);
     decodeStripes(*job);
     std::unique_lock lock(job->mutex);
