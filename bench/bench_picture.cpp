@@ -298,7 +298,7 @@ void ShowPhotoWithRestarts(benchmark::State& state)
 {
     const QString path = photoWithRestarts(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
-        const QImage shown = LoadPicture(path).render(Shown).value();
+        const QImage shown = loadPicture(path).value().render(Shown).value();
         benchmark::DoNotOptimize(shown.constBits());
     }
 }
@@ -312,7 +312,7 @@ void PeakMemoryWithRestarts(benchmark::State& state)
         std::ofstream("/proc/self/clear_refs") << "5";
         const long baseline = statusKilobytes("VmRSS");
         {
-            const QImage shown = LoadPicture(path).render(Shown).value();
+            const QImage shown = loadPicture(path).value().render(Shown).value();
             benchmark::DoNotOptimize(shown.constBits());
         }
         state.counters["peak_MB_above_baseline"] = double(statusKilobytes("VmHWM") - baseline) / 1024.0;
