@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <new>
 
 namespace Glimmerwick {
 
@@ -54,8 +55,12 @@ void DecodeHelpers::run(const std::function<void()>& task, int copies)
         std::lock_guard lock(m_mutex);
         if (m_stopping)
             return;
-        for (int i = 0; i < copies; ++i)
-            m_tasks.push_back(task);
+        // Short of memory, fewer helpers take part.
+        try {
+            for (int i = 0; i < copies; ++i)
+                m_tasks.push_back(task);
+        } catch (const std::bad_alloc&) {
+        }
     }
     m_wake.notify_all();
 }

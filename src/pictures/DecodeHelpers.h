@@ -26,7 +26,8 @@ public:
 
     // The helpers that are running.
     int count() const { return int(m_threads.size()); }
-    // Hands `task` to `copies` helpers, each to run it once as soon as it is free.
+    // Hands `task` to `copies` helpers (or fewer, short of memory), each to run it once as
+    // soon as it is free. Never throws.
     void run(const std::function<void()>& task, int copies);
 
 private:

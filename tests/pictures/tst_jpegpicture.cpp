@@ -236,8 +236,8 @@ void tst_JpegPicture::renderingKeepsToTheLimits()
 // at load with a message of its own. Run in a child process, which alone gets the limit.
 void tst_JpegPicture::notEnoughMemory()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer's allocator ends the process where malloc would return null");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("The sanitizers' allocators end the process where malloc would return null");
 #endif
     const QString path = m_folder.write(".jpg", padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0}), 6000, 4000), 30000));
     int pipeEnds[2];

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -713,13 +714,12 @@ bool decodeStripeInto(jpeg_decompress_struct& cinfo, Reader& reader, const Strip
     return true;
 }
 
-JpegFailure decodeStripe(const StripeJob& job, const Stripe& stripe)
-{
+JpegFailure decodeStripe(const StripeJob& job, const Stripe& stripe) noexcept
+try {
     // Its own headers: the picture seen from the stripe's first row down.
     QByteArray header = job.header;
-    if (stripe.firstRow > 0) {
+    if (stripe.firstRow > 0)
         qToBigEndian<quint16>(quint16(job.plan.imageHeight - stripe.firstRow * job.plan.rowHeight), header.data() + job.heightAt);
-    }
     auto reader = std::make_unique<Reader>();
     reader->header = &header;
     reader->access = &job.access;
@@ -731,6 +731,8 @@ JpegFailure decodeStripe(const StripeJob& job, const Stripe& stripe)
     if (!decoded)
         return reader->failure == JpegFailure::None ? JpegFailure::Damaged : reader->failure;
     return JpegFailure::None;
+} catch (const std::bad_alloc&) {
+    return JpegFailure::TooMuchMemory;
 }
 
 // Takes and decodes stripes until none is left; with every stripe found, returns.
@@ -755,6 +757,7 @@ void decodeStripes(StripeJob& job)
     }
 }
 
+// Never throws: the stripes have their room already.
 void publish(StripeJob& job, const Stripe& stripe)
 {
     {
@@ -788,7 +791,7 @@ std::vector<int> stripeStarts(const StripePlan& plan, int parts)
 // Walks the compressed data from its start, counting the restart markers, and hands out each
 // stripe as soon as the start of the next one is found. A marker out of its turn, or the end
 // of the scan, ends the walk: the stripe found last then runs to the bottom of the picture.
-void findStripes(StripeJob& job, const std::vector<int>& starts)
+void findStripes(StripeJob& job, const std::vector<int>& starts, std::vector<char>& buffer)
 {
     const StripePlan& plan = job.plan;
     Stripe current;
@@ -798,7 +801,6 @@ void findStripes(StripeJob& job, const std::vector<int>& starts)
         publish(job, current);
         current = Stripe{dataStart, restarts, firstRow, (firstRow + 1) * plan.outRowHeight, 0, false};
     };
-    std::vector<char> buffer(64 * 1024);
     size_t nextStart = 0;
     qint64 offset = plan.dataStart;
     qint64 restarts = 0;
@@ -863,8 +865,12 @@ JpegFailure decodeInStripes(const RandomAccess& access, const StripePlan& plan, 
     std::vector<int> starts;
     if (job->heightAt >= 0 && qFromBigEndian<quint16>(job->header.constData() + job->heightAt) == plan.imageHeight)
         starts = stripeStarts(plan, threads * StripesPerThread);
+    // Nothing from here on throws, so that no stripe is left being decoded into an image
+    // that has gone.
+    job->stripes.reserve(starts.size() + 1);
+    std::vector<char> buffer(64 * 1024);
     DecodeHelpers::instance().run([job] { decodeStripes(*job); }, qMin(int(starts.size()), threads - 1));
-    findStripes(*job, starts);
+    findStripes(*job, starts, buffer);
     decodeStripes(*job);
     std::unique_lock lock(job->mutex);
     job->changed.wait(lock, [&] { return job->finished == job->stripes.size(); });
