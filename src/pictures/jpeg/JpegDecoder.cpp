@@ -4,7 +4,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QVector>
 #include <QtEndian>
@@ -303,7 +303,7 @@ RandomAccess randomAccessTo(QIODevice& device)
     RandomAccess access;
     if (device.isSequential())
         return access;
-    if (const auto* file = qobject_cast<QFile*>(&device)) {
+    if (const auto* file = qobject_cast<QFileDevice*>(&device)) {
         access.descriptor = file->handle();
     } else if (const auto* buffer = qobject_cast<QBuffer*>(&device)) {
         access.bytes = buffer->data().constData();
