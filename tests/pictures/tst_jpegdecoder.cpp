@@ -158,6 +158,10 @@ void tst_JpegDecoder::damagedSameInStripes_data()
     QByteArray ended = good;
     ended.insert(restartMarker(good, 15), "\xFF\xD9");
     QTest::newRow("an end-of-image marker before restart 15") << ended;
+    // libjpeg passes over such a marker, and over the data after it, to the next restart.
+    QByteArray passedOver = good;
+    passedOver.insert(restartMarker(good, 8) - 40, "\xFF\x01");
+    QTest::newRow("a marker below 0xC0 before restart 8") << passedOver;
     QByteArray filled = good;
     filled.insert(restartMarker(good, 6), "\xFF\xFF\xFF");
     QTest::newRow("fill bytes before restart 6") << filled;

@@ -398,7 +398,8 @@ boolean fillInput(j_decompress_ptr cinfo)
 }
 
 // Numbers the restart markers among the first `count` bytes of the buffer from 0 on, as a
-// scan that began at the stripe numbers them, up to the marker that ends the scan.
+// scan that began at the stripe numbers them, up to the marker that ends the scan. Markers
+// below 0xC0 do not end it: libjpeg passes over them looking for the next restart.
 void renumberRestarts(Reader& reader, qint64 count)
 {
     uchar* at = reader.buffer;
@@ -418,7 +419,7 @@ void renumberRestarts(Reader& reader, qint64 count)
         reader.afterFF = false;
         if (c >= JPEG_RST0 && c <= JPEG_RST0 + 7)
             at[-1] = uchar(JPEG_RST0 + ((c - JPEG_RST0 - reader.renumber) & 7));
-        else if (c != 0)
+        else if (c >= 0xC0)
             reader.pastScan = true;
     }
 }
