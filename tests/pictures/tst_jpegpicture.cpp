@@ -3,6 +3,7 @@
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,8 +237,8 @@ void tst_JpegPicture::renderingKeepsToTheLimits()
 // at load with a message of its own. Run in a child process, which alone gets the limit.
 void tst_JpegPicture::notEnoughMemory()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    QSKIP("The sanitizers' allocators end the process where malloc would return null");
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator ends the process where malloc would return null");
 #endif
     const QString path = m_folder.write(".jpg", padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0}), 6000, 4000), 30000));
     int pipeEnds[2];
@@ -274,5 +275,5 @@ void tst_JpegPicture::notEnoughMemory()
     QCOMPARE(QString::fromUtf8(answer), QStringLiteral("There is not enough memory to show the picture %1.").arg(QDir::toNativeSeparators(path)));
 }
 
-QTEST_MAIN(tst_JpegPicture)
+GLIMMERWICK_TEST_MAIN(tst_JpegPicture)
 #include "tst_jpegpicture.moc"
