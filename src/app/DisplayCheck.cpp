@@ -62,13 +62,26 @@ bool canConnect(const std::string& display, std::string& reason)
     return connected;
 }
 
-} // namespace
-
-std::string displayProblem(int argc, char* argv[])
+// The platform asked for on the command line or in the environment, "" for none.
+std::string askedPlatform(int argc, char* argv[])
 {
     std::string platform = option(argc, argv, "platform");
     if (platform.empty())
         platform = environment("QT_QPA_PLATFORM");
+    return platform;
+}
+
+} // namespace
+
+void preferX11(int argc, char* argv[])
+{
+    if (askedPlatform(argc, argv).empty())
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+std::string displayProblem(int argc, char* argv[])
+{
+    const std::string platform = askedPlatform(argc, argv);
     // "xcb:option=value" or a fallback list "xcb;wayland": the first name is tried first.
     const std::string first = platform.substr(0, platform.find_first_of(":;"));
     if (!first.empty() && first != "xcb")
@@ -78,8 +91,11 @@ std::string displayProblem(int argc, char* argv[])
     if (display.empty())
         display = environment("DISPLAY");
     if (display.empty()) {
-        if (first.empty() && !environment("WAYLAND_DISPLAY").empty())
-            return "";
+        // The forms are placed where the program puts them, which Wayland leaves to the
+        // compositor: under Wayland the program runs through XWayland.
+        if (!environment("WAYLAND_DISPLAY").empty())
+            return "glimmerwick: no X display is set (DISPLAY is empty, WAYLAND_DISPLAY is not); it needs an X11 "
+                   "graphical desktop, or XWayland under Wayland";
         return "glimmerwick: no display is set (DISPLAY is empty); it needs a graphical desktop";
     }
 

@@ -24,6 +24,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
+    preferX11(argc, argv);
     QApplication app(argc, argv);
     limitMemoryUse();
     QApplication::setApplicationName(QStringLiteral("glimmerwick"));
