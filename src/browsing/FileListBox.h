@@ -37,6 +37,9 @@ signals:
 protected:
     // Enter takes the file with the focus as a double-click does.
     void keyPressEvent(QKeyEvent* event) override;
+    // With the focus and no current file (the selected one has gone), the list itself wears
+    // the focus frame.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void list(const QString& path, const QString& pattern);

@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -36,6 +37,7 @@ private slots:
     void arrowsMoveTheChoiceOfOptions();
     void focusFrameOnEveryShow();
     void folderListDrawsItsFocusFrame();
+    void fileListWithoutCurrentFileDrawsItsFocusFrame();
     void controlsBelowTheEdgeTakeNoFocus();
 };
 
@@ -164,6 +166,45 @@ void tst_KeyboardFocus::folderListDrawsItsFocusFrame()
     press(Qt::Key_Tab);
     QCOMPARE(focused(), picker.File1);
     QVERIFY2(focusedDots >= frameDotsOnCurrentEntry(picker.Dir1) + 20, qPrintable(QString::number(focusedDots)));
+}
+
+namespace {
+
+// Pixels of the text colour along the top edge of a list's inside, where the list draws its
+// own focus frame.
+int frameDotsAlongTheTop(QAbstractItemView* list)
+{
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRgb dot = list->palette().color(QPalette::Text).rgb();
+    int dots = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        dots += shot.pixel(x, 1) == dot;
+    return dots;
+}
+
+} // namespace
+
+void tst_KeyboardFocus::fileListWithoutCurrentFileDrawsItsFocusFrame()
+{
+    StartFolder start;
+    TestProgram p;
+    auto& picker = static_cast<frmOpenPicForOpt1&>(open(p, frmOpenPicForOpt1::Name));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), picker.File1);
+    picker.File1->setFileName(QStringLiteral("a.bmp"));
+    QCOMPARE(frameDotsAlongTheTop(picker.File1), 0); // the current entry wears the frame
+
+    // The selected file goes: no entry is current, and the list itself shows the focus.
+    QVERIFY(QFile::remove(start.pictures.filePath(QStringLiteral("a.bmp"))));
+    QTRY_COMPARE_WITH_TIMEOUT(picker.File1->count(), 1, 5000); // b.bmp
+    QVERIFY(!picker.File1->currentIndex().isValid());
+    const int focusedDots = frameDotsAlongTheTop(picker.File1);
+    QVERIFY2(focusedDots >= 20, qPrintable(QString::number(focusedDots)));
+
+    press(Qt::Key_Tab);
+    QVERIFY(focused() != picker.File1);
+    QCOMPARE(frameDotsAlongTheTop(picker.File1), 0);
 }
 
 void tst_KeyboardFocus::controlsBelowTheEdgeTakeNoFocus()
