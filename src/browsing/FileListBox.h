@@ -45,6 +45,7 @@ private:
     void list(const QString& path, const QString& pattern);
     void showNames(QStringList names);
     void follow(const QString& path, const QString& pattern, const QStringList& names, int widest);
+    void folderGone(const QString& now);
 
     NameListModel* m_model;
     FolderWatch* m_watch;
