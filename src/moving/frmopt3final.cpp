@@ -6,7 +6,7 @@
 #include "forms/StretchImage.h"
 #include "moving/frmDir.h"
 #include "moving/frmOpenPicForOpt3.h"
-#include "pictures/Picture.h"
+#include "forms/LoadPicture.h"
 #include "saverkit/ShowDesign.h"
 
 #include <QPushButton>

@@ -1,6 +1,5 @@
 #include "pictures/Picture.h"
 
-#include "files/RuntimeError.h"
 #include "pictures/bmp/BmpPicture.h"
 #include "pictures/gif/GifPicture.h"
 #include "pictures/jpeg/JpegPicture.h"
@@ -101,21 +100,21 @@ Result<Loaded> load(const QString& path)
 
 } // namespace
 
-Picture LoadPicture(const QString& path)
+Result<Picture> loadPicture(const QString& path)
 {
     if (path.isEmpty())
         return Picture();
     try {
         Result<Loaded> loaded = load(path);
         if (!loaded)
-            throw RuntimeError(loaded.error());
+            return loaded.failure();
         Loaded value = std::move(loaded).value();
         Picture picture(std::move(value.source));
         picture.m_file = value.file;
         picture.m_path = path;
         return picture;
     } catch (const std::bad_alloc&) {
-        throw RuntimeError(PictureFile::outOfMemory(path));
+        return failed(PictureFile::outOfMemory(path));
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace Glimmerwick {
 
-// A picture made by LoadPicture: empty, or a BMP, GIF, JPEG or WMF picture that can be
+// A picture made by loadPicture: empty, or a BMP, GIF, JPEG or WMF picture that can be
 // drawn at any size. Copies share the loaded data.
 class Picture {
 public:
@@ -30,7 +30,7 @@ public:
     const FileIdentity& file() const { return m_file; }
 
 private:
-    friend Picture LoadPicture(const QString& path);
+    friend Result<Picture> loadPicture(const QString& path);
 
     std::shared_ptr<const Source> m_source;
     FileIdentity m_file;
@@ -58,8 +58,8 @@ protected:
 using PictureSource = std::shared_ptr<const Picture::Source>;
 
 // Path text in, picture out. An empty path gives an empty picture; a path that names no
-// readable BMP, GIF, JPEG or WMF picture raises a RuntimeError that names the file and
-// says what went wrong.
-Picture LoadPicture(const QString& path);
+// readable BMP, GIF, JPEG or WMF picture gives the reason, a sentence that names the file
+// and says what went wrong.
+Result<Picture> loadPicture(const QString& path);
 
 } // namespace Glimmerwick

@@ -1,6 +1,5 @@
 #include "pictures/RenderAhead.h"
 
-#include "files/RuntimeError.h"
 
 namespace Glimmerwick {
 
@@ -109,14 +108,13 @@ void RenderAhead::work(std::stop_token stop)
         }
         std::optional<Held> made;
         if (!(FileIdentity::ofPath(job.path) == job.held)) {
-            try {
-                const Picture picture = LoadPicture(job.path);
+            // A file that does not load now shows as its turn finds it.
+            if (const Result<Picture> loaded = loadPicture(job.path)) {
+                const Picture& picture = loaded.value();
                 Result<QImage> image = picture.render(job.size);
                 // A file changed while it was being read is left to its turn.
                 if (image && !image.value().isNull() && picture.file().settled && picture.file() == FileIdentity::ofPath(job.path))
                     made = Held{picture.file(), job.size, std::move(image).value()};
-            } catch (...) {
-                // A file that does not load now shows as its turn finds it.
             }
         }
         {

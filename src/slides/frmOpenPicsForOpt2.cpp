@@ -3,7 +3,7 @@
 #include "forms/Controls.h"
 #include "forms/FormRegistry.h"
 #include "forms/StretchImage.h"
-#include "pictures/Picture.h"
+#include "forms/LoadPicture.h"
 #include "slides/frmHMHL.h"
 #include "slides/frmOpt2Final.h"
 

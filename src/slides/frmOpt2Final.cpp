@@ -82,11 +82,8 @@ void frmOpt2Final::showSlot(int k, int next, const Interval& delay)
 
 Picture frmOpt2Final::slidePicture(const QString& path)
 {
-    try {
-        return LoadPicture(path);
-    } catch (const RuntimeError&) {
-        return Picture();
-    }
+    Result<Picture> loaded = loadPicture(path);
+    return loaded ? std::move(loaded).value() : Picture();
 }
 
 void frmOpt2Final::Form_Click()

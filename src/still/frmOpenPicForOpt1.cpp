@@ -2,7 +2,7 @@
 
 #include "forms/FormRegistry.h"
 #include "forms/StretchImage.h"
-#include "pictures/Picture.h"
+#include "forms/LoadPicture.h"
 #include "saverkit/WayBack.h"
 #include "still/frmOpt1Final.h"
 

@@ -140,7 +140,7 @@ void tst_BmpPicture::runLengthSkips()
     QImage palette(8, 4, QImage::Format_RGB32);
     palette.fill(Qt::green);
     palette.setPixel(0, 0, qRgb(255, 0, 0));
-    const Picture picture = LoadPicture(m_folder.write(".bmp", bmpBytes(palette, {.bits = bits, .codes = codes})));
+    const Picture picture = loadPicture(m_folder.write(".bmp", bmpBytes(palette, {.bits = bits, .codes = codes}))).value();
     const Result<QImage> rendered = picture.render(QSize(8, 4));
     mallopt(M_PERTURB, 0);
     QVERIFY2(rendered, qPrintable(rendered.error()));

@@ -1,4 +1,3 @@
-#include "files/RuntimeError.h"
 #include "pictures/Picture.h"
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
@@ -179,14 +178,14 @@ void tst_GifPicture::gifRefusedAsQtsReaderRefusesIt()
     QFETCH(QString, path);
     QFETCH(bool, loads);
     QCOMPARE(qtReadsGif(path), loads);
-    try {
-        const Picture picture = LoadPicture(path);
+    const Result<Picture> loaded = loadPicture(path);
+    if (loaded) {
         QVERIFY2(loads, "the picture loaded");
-        const Result<QImage> rendered = picture.render(QSize(40, 30));
+        const Result<QImage> rendered = loaded.value().render(QSize(40, 30));
         QVERIFY2(rendered && rendered.value().size() == QSize(40, 30), qPrintable(rendered.error()));
-    } catch (const RuntimeError& error) {
-        QVERIFY2(!loads, qPrintable(error.description()));
-        QCOMPARE(error.description(), QStringLiteral("The picture %1 is damaged or incomplete.").arg(QDir::toNativeSeparators(path)));
+    } else {
+        QVERIFY2(!loads, qPrintable(loaded.error()));
+        QCOMPARE(loaded.error(), QStringLiteral("The picture %1 is damaged or incomplete.").arg(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -208,13 +207,9 @@ void tst_GifPicture::gifWithDamagedCodes()
         for (quint32 n = 1 + random(3); n > 0; --n)
             damaged[codes.at(random(quint32(codes.size())))] = char(random(256));
         const QString path = m_folder.writeFile(QStringLiteral("damaged.gif"), damaged);
-        bool loaded = true;
-        try {
-            LoadPicture(path);
-        } catch (const RuntimeError&) {
-            loaded = false;
+        const bool loaded = loadPicture(path).ok();
+        if (!loaded)
             ++refused;
-        }
         QVERIFY2(loaded == qtReadsGif(path), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(loaded ? "loaded" : "refused")));
     }
     // Both answers were tried.

@@ -1,4 +1,3 @@
-#include "files/RuntimeError.h"
 #include "pictures/Picture.h"
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
@@ -183,7 +182,7 @@ void tst_JpegPicture::rejectsBadFiles()
 void tst_JpegPicture::renderingAfterTheFileWent()
 {
     const QString path = m_folder.writeQuarters(QStringLiteral("gone.jpg"), Quarter, "JPEG");
-    const Picture picture = LoadPicture(path);
+    const Picture picture = loadPicture(path).value();
     QVERIFY(QFile::remove(path));
     const Result<QImage> gone = picture.render(QSize(10, 10));
     QVERIFY(!gone);
@@ -213,7 +212,7 @@ void tst_JpegPicture::renderingKeepsToTheLimits()
     QFETCH(QByteArray, replacement);
     QFETCH(QString, words);
     const QString path = m_folder.write(".jpg", jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0}));
-    const Picture picture = LoadPicture(path);
+    const Picture picture = loadPicture(path).value();
     const Result<QImage> before = picture.render(QSize(8, 6));
     QVERIFY(before && !before.value().isNull());
     QFile file(path);
@@ -251,11 +250,7 @@ void tst_JpegPicture::notEnoughMemory()
         if (sizeKb <= 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
             answer = "no limit";
         } else {
-            try {
-                LoadPicture(path);
-            } catch (const RuntimeError& error) {
-                answer = error.description().toUtf8();
-            }
+            answer = loadPicture(path).error().toUtf8();
         }
         [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], answer.constData(), size_t(answer.size()));
         ::_exit(0);

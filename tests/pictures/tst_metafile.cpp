@@ -1,4 +1,3 @@
-#include "files/RuntimeError.h"
 #include "pictures/Picture.h"
 #include "support/MetafileWriter.h"
 #include "support/PictureFolder.h"
@@ -191,7 +190,7 @@ void tst_Metafile::drawsInItsFrame()
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QFETCH(Probes, probes);
-    const Picture picture = LoadPicture(write(bytes));
+    const Picture picture = loadPicture(write(bytes)).value();
     QCOMPARE(picture.size(), size);
     const QSize shown(80, 60);
     const Result<QImage> rendered = picture.render(shown);
@@ -229,7 +228,7 @@ void tst_Metafile::plainOwnSize()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
-    const Picture picture = LoadPicture(write(bytes));
+    const Picture picture = loadPicture(write(bytes)).value();
     QCOMPARE(picture.size(), size);
     const Result<QImage> rendered = picture.render(QSize(40, 40));
     QVERIFY2(rendered, qPrintable(rendered.error()));
@@ -274,7 +273,7 @@ void tst_Metafile::textSizeAndPlace()
     w.transparentText();
     setTextAlign(w, align);
     w.text(QPoint(200, 100), "HHHH");
-    const Picture picture = LoadPicture(write(w.bytes()));
+    const Picture picture = loadPicture(write(w.bytes())).value();
     QCOMPARE(picture.size(), QSize(400, 200));
     const Result<QImage> rendered = picture.render(QSize(400, 200));
     QVERIFY2(rendered, qPrintable(rendered.error()));
@@ -374,12 +373,9 @@ void tst_Metafile::refusesWhatIsTooComplex()
 {
     QFETCH(QByteArray, bytes);
     const QString path = write(bytes);
-    try {
-        LoadPicture(path);
-        QFAIL("the picture loaded");
-    } catch (const RuntimeError& error) {
-        QCOMPARE(error.description(), QStringLiteral("The picture %1 is too complex to show.").arg(QDir::toNativeSeparators(path)));
-    }
+    const Result<Picture> loaded = loadPicture(path);
+    QVERIFY2(!loaded, "the picture loaded");
+    QCOMPARE(loaded.error(), QStringLiteral("The picture %1 is too complex to show.").arg(QDir::toNativeSeparators(path)));
 }
 
 void tst_Metafile::withinBudgetStillLoads_data()
@@ -409,7 +405,7 @@ void tst_Metafile::withinBudgetStillLoads_data()
 void tst_Metafile::withinBudgetStillLoads()
 {
     QFETCH(QByteArray, bytes);
-    const Picture picture = LoadPicture(write(bytes));
+    const Picture picture = loadPicture(write(bytes)).value();
     const Result<QImage> rendered = picture.render(QSize(80, 80));
     QVERIFY2(rendered, qPrintable(rendered.error()));
     const QImage& image = rendered.value();

@@ -140,7 +140,7 @@ void tst_MetafilePicture::metafileText()
     w.textColour(Qt::blue);
     w.transparentText();
     w.text(QPoint(10, 5), "HHHH");
-    const Picture picture = LoadPicture(m_folder.write(".wmf", w.bytes()));
+    const Picture picture = loadPicture(m_folder.write(".wmf", w.bytes())).value();
     const Result<QImage> rendered = picture.render(QSize(200, 50));
     QVERIFY2(rendered, qPrintable(rendered.error()));
     const QImage& image = rendered.value();

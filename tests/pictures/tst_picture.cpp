@@ -1,4 +1,3 @@
-#include "files/RuntimeError.h"
 #include "forms/StretchImage.h"
 #include "pictures/Picture.h"
 #include "support/PictureBytes.h"
@@ -93,12 +92,9 @@ void tst_Picture::unreadableFile()
         QSKIP("root reads every file");
     const QString path = m_folder.writeQuarters(QStringLiteral("locked.bmp"), Quarter);
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    try {
-        LoadPicture(path);
-        QFAIL("the picture loaded");
-    } catch (const RuntimeError& error) {
-        QVERIFY2(error.description().contains(QStringLiteral("cannot be read")), qPrintable(error.description()));
-    }
+    const Result<Picture> loaded = loadPicture(path);
+    QVERIFY2(!loaded, "the picture loaded");
+    QVERIFY2(loaded.error().contains(QStringLiteral("cannot be read")), qPrintable(loaded.error()));
 }
 
 void tst_Picture::paths_data()
@@ -117,14 +113,14 @@ void tst_Picture::paths_data()
 void tst_Picture::paths()
 {
     QFETCH(QString, path);
-    const Picture picture = LoadPicture(path);
+    const Picture picture = loadPicture(path).value();
     QCOMPARE(picture.size(), Quarter);
     QVERIFY(near(picture.render(QSize(8, 6)).value().pixelColor(1, 1), Qt::red, 24));
 }
 
 void tst_Picture::emptyPathGivesEmptyPicture()
 {
-    const Picture picture = LoadPicture(QString());
+    const Picture picture = loadPicture(QString()).value();
     QVERIFY(picture.isNull());
     QVERIFY(picture.size().isEmpty());
     const Result<QImage> nothing = picture.render(QSize(10, 10));
@@ -135,12 +131,9 @@ void tst_Picture::emptyPathGivesEmptyPicture()
 void tst_Picture::messageNamesTheFileExactly()
 {
     const QString path = m_folder.writeFile(QStringLiteral("percent-%1-%2.jpg"), withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65500, 65500));
-    try {
-        LoadPicture(path);
-        QFAIL("the picture loaded");
-    } catch (const RuntimeError& error) {
-        QCOMPARE(error.description(), QStringLiteral("The picture %1 is too large to show (65500 x 65500 pixels).").arg(QDir::toNativeSeparators(path)));
-    }
+    const Result<Picture> loaded = loadPicture(path);
+    QVERIFY2(!loaded, "the picture loaded");
+    QCOMPARE(loaded.error(), QStringLiteral("The picture %1 is too large to show (65500 x 65500 pixels).").arg(QDir::toNativeSeparators(path)));
 }
 
 void tst_Picture::stretchImageKeepsItsRendering()
@@ -149,7 +142,7 @@ void tst_Picture::stretchImageKeepsItsRendering()
     QWidget window;
     StretchImage image(&window);
     image.resize(80, 60);
-    image.setPicture(LoadPicture(path));
+    image.setPicture(loadPicture(path).value());
     const QImage first = image.rendering();
     QCOMPARE(first.size(), QSize(80, 60));
     QVERIFY(near(first.pixelColor(70, 50), Qt::white, 24));
@@ -164,7 +157,7 @@ void tst_Picture::stretchImageKeepsItsRendering()
     QVERIFY(image.rendering().isNull());
     QCOMPARE(image.renderingFailure(), QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(path)));
     const QString other = m_folder.writeQuarters(QStringLiteral("other.bmp"), Quarter, "BMP");
-    image.setPicture(LoadPicture(other));
+    image.setPicture(loadPicture(other).value());
     QVERIFY(image.renderingFailure().isEmpty());
     QCOMPARE(image.rendering().size(), QSize(40, 30));
     QVERIFY(near(image.rendering().pixelColor(5, 5), Qt::red, 0));

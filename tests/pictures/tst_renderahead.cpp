@@ -1,4 +1,3 @@
-#include "files/RuntimeError.h"
 #include "pictures/FileIdentity.h"
 #include "pictures/Picture.h"
 #include "pictures/RenderAhead.h"
@@ -32,11 +31,8 @@ const QColor After(Qt::blue);
 // The picture as a show's turn loads it: empty when the file no longer loads.
 Picture loadAtTurn(const QString& path)
 {
-    try {
-        return LoadPicture(path);
-    } catch (const RuntimeError&) {
-        return Picture();
-    }
+    Result<Picture> loaded = loadPicture(path);
+    return loaded ? std::move(loaded).value() : Picture();
 }
 
 // Waits until the file's change time lies in an earlier clock tick, so that its rendering

@@ -2,7 +2,7 @@
 #include "files/FileNames.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
-#include "pictures/Picture.h"
+#include "forms/LoadPicture.h"
 #include "saverkit/PictureBrowser.h"
 #include "support/PictureFolder.h"
 #include "support/TestServices.h"

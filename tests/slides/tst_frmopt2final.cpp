@@ -1,6 +1,6 @@
 #include "forms/FormWindow.h"
 #include "forms/StretchImage.h"
-#include "pictures/Picture.h"
+#include "forms/LoadPicture.h"
 #include "slides/frmHMHL.h"
 #include "slides/frmOpenPicsForOpt2.h"
 #include "slides/frmOpt2Final.h"

@@ -1,5 +1,6 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormWindow.h"
+#include "forms/LoadPicture.h"
 #include "forms/StretchImage.h"
 #include "pictures/Picture.h"
 #include "shell/frmMain.h"
