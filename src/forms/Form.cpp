@@ -4,6 +4,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormWindow.h"
 #include "forms/PointerSwitch.h"
+#include "forms/WindowHints.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -231,6 +232,8 @@ void Form::showWindow()
             window->move(topLeft);
             window->pinAt(topLeft);
         }
+        window->winId(); // the window exists, with Qt's hints, before it is mapped
+        askWindowManager(window, m_design);
         window->show();
     }
     window->raise();
