@@ -4,6 +4,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormWindow.h"
 #include "forms/PointerSwitch.h"
+#include "forms/TitleBar.h"
 #include "forms/WindowHints.h"
 
 #include <QGroupBox>
@@ -24,6 +25,8 @@ Qt::WindowFlags windowFlags(const FormDesign& design)
             flags |= Qt::Tool;
         return flags;
     }
+    if (design.drawsTitleBar())
+        return Qt::Window | Qt::FramelessWindowHint;
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (design.controlBox)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -55,8 +58,15 @@ Form::Form(FormRegistry& forms, const char* name, FormDesign design, FormLayout 
     window->setWindowTitle(m_design.caption);
     window->setBackColor(m_design.backColor);
     window->setMinimizable(m_design.controlBox && m_design.minButton);
+    if (m_design.drawsTitleBar()) {
+        window->setFramed(true);
+        m_titleBar = new TitleBar(window, m_design.movable);
+        m_inside = new QWidget(window);
+    }
     if (m_design.maximized)
         window->setGeometry(screenGeometry());
+    else if (m_titleBar)
+        applyHeight();
     else
         window->setFixedSize(toPixels(m_design.width), toPixels(m_design.height));
     QObject::connect(window, &FormWindow::closeRequested, window,
@@ -102,6 +112,16 @@ void Form::applyHeight()
                                                             : m_heightTwips - TitleAndTopBorder - BorderWidth;
     if (!m_window || m_design.maximized)
         return;
+    if (m_titleBar) {
+        // Drawn at the design metrics: the outer size is the form's own.
+        const int width = toPixels(m_design.width), side = toPixels(BorderWidth), top = toPixels(TitleAndTopBorder);
+        const int height = std::max(0, toPixels(inside));
+        m_window->setFixedSize(width + 2 * side, top + height + side);
+        m_titleBar->setGeometry(1, 1, width + 2 * side - 2, top - 2);
+        m_inside->setGeometry(side, top, width, height);
+        hideControlsOutside();
+        return;
+    }
     const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
     m_window->setFixedSize(toPixels(m_design.width), std::max(0, toPixels(inside)) + menuHeight);
     if (m_menuBar) {
@@ -265,6 +285,7 @@ void Form::destroyWindow()
     m_window->hide();
     m_inside = nullptr;
     m_menuBar = nullptr;
+    m_titleBar = nullptr;
     m_controls = {};
     m_window.reset();
 }

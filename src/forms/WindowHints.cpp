@@ -43,15 +43,15 @@ void askWindowManager(QWidget* window, const FormDesign& design)
     if (design.border == BorderStyle::None)
         return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window->internalWinId())
+    xcb_connection_t* connection = x11 && QGuiApplication::platformName() == u"xcb" ? x11->connection() : nullptr;
+    if (!connection || !window->internalWinId())
         return;
-    xcb_connection_t* connection = x11->connection();
     static const xcb_atom_t hintsAtom = atom(connection, "_MOTIF_WM_HINTS");
     if (hintsAtom == XCB_ATOM_NONE)
         return;
 
     std::uint32_t functions = design.movable ? FunctionMove : 0;
-    std::uint32_t decorations = DecorationBorder | DecorationTitle;
+    std::uint32_t decorations = design.drawsTitleBar() ? 0 : DecorationBorder | DecorationTitle;
     if (design.controlBox) {
         functions |= FunctionClose;
         decorations |= DecorationMenu;

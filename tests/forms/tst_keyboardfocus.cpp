@@ -218,11 +218,11 @@ void tst_KeyboardFocus::controlsBelowTheEdgeTakeNoFocus()
     hmhl.Command1_Click();
     auto& list = p.forms().get<frmOpenPicsForOpt2>();
     QVERIFY(QTest::qWaitForWindowActive(list.window()));
-    const QRect inside = list.window()->rect();
+    const QRect inside = list.inside()->rect();
 
     for (int k = 1; k <= frmOpenPicsForOpt2::Slots; ++k) {
         QLineEdit* slot = list.slot(k);
-        const QRect placed(slot->mapTo(list.window(), QPoint(0, 0)), slot->size());
+        const QRect placed(slot->mapTo(list.inside(), QPoint(0, 0)), slot->size());
         QCOMPARE(placed.intersects(inside), k <= 3);
         QCOMPARE(slot->isVisible(), k <= 3);
         QAccessibleInterface* reported = QAccessible::queryAccessibleInterface(slot);
@@ -234,7 +234,7 @@ void tst_KeyboardFocus::controlsBelowTheEdgeTakeNoFocus()
         press(Qt::Key_Tab);
         QWidget* w = focused();
         QVERIFY(w);
-        QVERIFY2(inside.contains(QRect(w->mapTo(list.window(), QPoint(0, 0)), w->size())),
+        QVERIFY2(inside.contains(QRect(w->mapTo(list.inside(), QPoint(0, 0)), w->size())),
                  qPrintable(w->objectName()));
         reached.insert(w);
     }
