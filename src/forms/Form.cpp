@@ -25,9 +25,8 @@ Qt::WindowFlags windowFlags(const FormDesign& design)
             flags |= Qt::Tool;
         return flags;
     }
-    if (design.drawsTitleBar())
-        return Qt::Window | Qt::FramelessWindowHint;
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // The title bar and its boxes are the form's own drawing.
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (design.controlBox)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (design.controlBox && design.minButton)
@@ -60,7 +59,7 @@ Form::Form(FormRegistry& forms, const char* name, FormDesign design, FormLayout 
     window->setMinimizable(m_design.controlBox && m_design.minButton);
     if (m_design.drawsTitleBar()) {
         window->setFramed(true);
-        m_titleBar = new TitleBar(window, m_design.movable);
+        m_titleBar = new TitleBar(window, m_design.movable, {m_design.controlBox, m_design.minButton});
         m_inside = new QWidget(window);
     }
     if (m_design.maximized)
@@ -113,12 +112,16 @@ void Form::applyHeight()
     if (!m_window || m_design.maximized)
         return;
     if (m_titleBar) {
-        // Drawn at the design metrics: the outer size is the form's own.
+        // Drawn at the design metrics: the outer size is the form's own, and a menu bar
+        // comes between the title bar and the inside.
         const int width = toPixels(m_design.width), side = toPixels(BorderWidth), top = toPixels(TitleAndTopBorder);
         const int height = std::max(0, toPixels(inside));
-        m_window->setFixedSize(width + 2 * side, top + height + side);
+        const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+        m_window->setFixedSize(width + 2 * side, top + menuHeight + height + side);
         m_titleBar->setGeometry(1, 1, width + 2 * side - 2, top - 2);
-        m_inside->setGeometry(side, top, width, height);
+        if (m_menuBar)
+            m_menuBar->setGeometry(side, top, width, menuHeight);
+        m_inside->setGeometry(side, top + menuHeight, width, height);
         hideControlsOutside();
         return;
     }
@@ -164,7 +167,8 @@ QMenuBar* Form::createMenuBar()
     m_menuBar = new QMenuBar(m_window.get());
     m_menuBar->setNativeMenuBar(false);
     m_menuBar->setAutoFillBackground(true);
-    m_inside = new QWidget(m_window.get());
+    if (m_inside == m_window.get())
+        m_inside = new QWidget(m_window.get());
     applyHeight();
     return m_menuBar;
 }

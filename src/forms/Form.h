@@ -41,8 +41,8 @@ struct FormDesign {
     bool centred = true;        // opens centred on the screen
     QColor backColor;           // invalid: the platform's default
 
-    // A bordered form without a control box draws its own title bar (TitleBar).
-    bool drawsTitleBar() const { return border == BorderStyle::FixedSingle && !controlBox; }
+    // A bordered form draws its own title bar (TitleBar).
+    bool drawsTitleBar() const { return border == BorderStyle::FixedSingle; }
 };
 
 // One loaded instance of a form: its window, its controls and its handlers. The registry

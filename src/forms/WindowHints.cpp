@@ -22,10 +22,6 @@ constexpr std::uint32_t FunctionMove = 1u << 2;
 constexpr std::uint32_t FunctionMinimize = 1u << 3;
 constexpr std::uint32_t FunctionClose = 1u << 5;
 
-constexpr std::uint32_t DecorationBorder = 1u << 1;
-constexpr std::uint32_t DecorationTitle = 1u << 3;
-constexpr std::uint32_t DecorationMenu = 1u << 4;
-constexpr std::uint32_t DecorationMinimize = 1u << 5;
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
@@ -51,15 +47,13 @@ void askWindowManager(QWidget* window, const FormDesign& design)
         return;
 
     std::uint32_t functions = design.movable ? FunctionMove : 0;
-    std::uint32_t decorations = design.drawsTitleBar() ? 0 : DecorationBorder | DecorationTitle;
     if (design.controlBox) {
         functions |= FunctionClose;
-        decorations |= DecorationMenu;
-        if (design.minButton) {
+        if (design.minButton)
             functions |= FunctionMinimize;
-            decorations |= DecorationMinimize;
-        }
     }
+    // The form draws its title bar and border itself.
+    const std::uint32_t decorations = 0;
     // flags, functions, decorations, input mode, status
     const std::array<std::uint32_t, 5> hints{HintsFunctions | HintsDecorations, functions, decorations, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->internalWinId()), hintsAtom, hintsAtom,

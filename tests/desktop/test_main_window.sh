@@ -8,7 +8,8 @@ start_x
 start_app
 main=$(wait_window "Glimmerwick ")
 [ "$(xdotool search --onlyvisible --class glimmerwick | wc -l)" -eq 1 ] || fail "more than one window at start"
-[ "$(window_width "$main")" -eq 306 ] || fail "main window is $(window_width "$main") pixels wide"
+# 306 pixels inside, in its own border.
+[ "$(window_width "$main")" -eq 312 ] || fail "main window is $(window_width "$main") pixels wide"
 
 open_menu "$main" alt+f
 xdotool key a # &About

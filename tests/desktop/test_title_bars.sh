@@ -1,10 +1,10 @@
 #!/bin/bash
-# Each window asks the window manager (openbox here) for the decorations and functions its form
-# has, read back with xprop: the main window a title bar with the control menu, the close and
-# the minimise box and no maximise box; the dialogs no decorations of the manager's, their own
-# drawn title bar and no buttons at all, dragged by it only where the form may be moved; the
-# about screen and the shows no border or title bar. The screen is checked where the manager's
-# buttons would be.
+# Each window asks the window manager (openbox here) for the functions its form has and for no
+# decorations of the manager's, read back with xprop; the forms draw their own title bars, and
+# the screen is checked where the manager's buttons would be. The main window has the control
+# menu, the close and the minimise box and no maximise box; the dialogs no buttons at all, and
+# they are dragged by their title bar only where the form may be moved; the about screen and the
+# shows have no border or title bar.
 . "$(dirname "$0")/lib.sh"
 start_x
 
@@ -54,27 +54,41 @@ check_dialog() {
     fi
     # Its own title bar runs along each row in one colour from end to end, where openbox
     # would put its window menu on the left and its buttons on the right.
-    read -r left top < <(window_origin "$id")
     width=$(window_width "$id")
     for row in 6 10 14; do
-        colour=$(pixel_at $(( left + 6 )) $(( top + row )))
-        for x in 20 $(( width - 20 )) $(( width - 7 )); do
-            [ "$(pixel_at $(( left + x )) $(( top + row )))" = "$colour" ] ||
-                fail "$1: something stands in its title bar at $x, $row"
-        done
+        same_row "$id" "$row" 6 20 $(( width - 20 )) $(( width - 7 )) || fail "$1: something stands in its title bar on row $row"
     done
     echo "$1 ($2): $(motif "$id"); allowed: $(allowed "$id" | paste -sd ' ')"
+}
+
+# same_row WINDOW ROW X...: the window's title bar has one colour along that row at each X.
+same_row() {
+    local id=$1 row=$2 left top colour x
+    shift 2
+    read -r left top < <(window_origin "$id")
+    colour=$(pixel_at $(( left + $1 )) $(( top + row )))
+    for x in "$@"; do
+        [ "$(pixel_at $(( left + x )) $(( top + row )))" = "$colour" ] || return 1
+    done
 }
 
 APP_DIR=$pictures start_app
 main=$(wait_window "Glimmerwick ")
 within eval '[ -n "$(frame "$main")" ]' || fail "openbox has not framed the main window"
-# Functions move, minimise and close; decorations border, title, menu and minimise.
-[ "$(motif "$main")" = "0x3 0x2c 0x3a" ] || fail "main window: Motif hints $(motif "$main")"
+# Functions move, minimise and close; its title bar and boxes its own.
+[ "$(motif "$main")" = "0x3 0x2c 0x0" ] || fail "main window: Motif hints $(motif "$main")"
+[ "$(frame "$main")" = "0, 0, 0, 0" ] || fail "main window: the window manager frames it: $(frame "$main")"
 ! allowed "$main" | grep -q MAXIMIZE || fail "main window may be maximised"
 allowed "$main" | grep -qx _NET_WM_ACTION_MINIMIZE || fail "main window may not be minimised"
 allowed "$main" | grep -qx _NET_WM_ACTION_CLOSE || fail "main window may not be closed"
-echo "main window: $(motif "$main"); frame $(frame "$main"); allowed: $(allowed "$main" | paste -sd ' ')"
+# Its title bar holds the icon on the left and two boxes on the right (16 pixels and a gap of
+# 2 each), and nothing between them or left of them: no maximise box.
+width=$(window_width "$main")
+for row in 6 10 14; do
+    same_row "$main" "$row" 30 $(( width / 4 )) $(( width - 60 )) $(( width - 45 )) ||
+        fail "main window: something stands in its title bar on row $row"
+done
+echo "main window: $(motif "$main"); allowed: $(allowed "$main" | paste -sd ' ')"
 
 open_menu "$main" alt+f
 xdotool key a # &About
