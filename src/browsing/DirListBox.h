@@ -15,9 +15,10 @@ class FolderWatch;
 // was: setPath throws a RuntimeError, and an open by the user raises OpenFailed instead.
 // Subfolders made, removed or renamed in the open folder show by themselves, with the
 // current entry and the scroll position kept; that raises no Change. When the open folder
-// itself is renamed or moved, the list opens it where it is now; when it is removed, the
-// nearest folder above it that can be listed. Both raise Change, as an open by the user
-// does. An open folder that can no longer be read shows no subfolders until it can again.
+// itself is renamed or moved within the folders above it, the list opens it where it is now;
+// when it is removed or moved out of their sight, the nearest folder above it that can be
+// listed. Both raise Change, as an open by the user does. An open folder that can no longer
+// be read shows no subfolders until it can again.
 class DirListBox : public QListView {
     Q_OBJECT
 

@@ -7,7 +7,8 @@
 #include <QSocketNotifier>
 #include <QThreadPool>
 #include <algorithm>
-#include <fcntl.h>
+#include <cstdint>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,11 +23,20 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether a path names the very folder held open.
+// Whether a path names the very folder that was watched.
 bool leadsTo(const QByteArray& path, const struct stat& folder)
 {
     struct stat there {};
     return ::stat(path.constData(), &there) == 0 && sameFile(there, folder);
+}
+
+// The folder that the first `depth` parts of a path name, "/" for none.
+QByteArray prefix(const QList<QByteArray>& parts, qsizetype depth)
+{
+    QByteArray path;
+    for (qsizetype i = 0; i < depth; ++i)
+        path += '/' + parts[i];
+    return path.isEmpty() ? QByteArray("/") : path;
 }
 
 } // namespace
@@ -51,8 +61,6 @@ FolderWatch::~FolderWatch()
     delete m_notifier; // before its descriptor closes
     if (m_fd >= 0)
         ::close(m_fd);
-    if (m_folder >= 0)
-        ::close(m_folder);
 }
 
 void FolderWatch::watch(const QString& path)
@@ -61,55 +69,38 @@ void FolderWatch::watch(const QString& path)
     m_settle.stop();
     m_changedWhileReading = false;
     m_path = path;
-    if (m_folder >= 0)
-        ::close(m_folder);
-    m_folder = -1;
+    m_movedTo.clear();
     if (m_fd < 0)
         return;
     if (m_wd >= 0)
         ::inotify_rm_watch(m_fd, m_wd);
     for (const int above : std::exchange(m_above, {}))
-        ::inotify_rm_watch(m_fd, above);
-    m_parentWd = -1;
-    const QByteArray name = encodeFileName(path);
-    // A folder held open sends no event of its own when it is removed, until it is let go:
-    // the folder that holds it tells instead.
-    const qsizetype last = name.lastIndexOf('/');
-    m_name = name.mid(last + 1);
-    for (qsizetype slash = name == "/" ? -1 : name.indexOf('/'); slash >= 0 && slash <= last;
-         slash = name.indexOf('/', slash + 1)) {
-        const bool parent = slash == last;
-        const int above = ::inotify_add_watch(m_fd, slash == 0 ? "/" : name.left(slash).constData(),
-                                              IN_MOVE_SELF | IN_ONLYDIR | (parent ? IN_DELETE | IN_MOVED_FROM : 0));
         if (above >= 0)
-            m_above.push_back(above);
-        if (parent)
-            m_parentWd = above;
-    }
+            ::inotify_rm_watch(m_fd, above);
+    const QByteArray name = encodeFileName(path);
+    m_known = ::stat(name.constData(), &m_identity) == 0;
     m_wd = ::inotify_add_watch(m_fd, name.constData(),
                                IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF
                                    | IN_ATTRIB | IN_ONLYDIR);
-    m_folder = ::open(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Each folder above tells when the next one down is renamed or moved, and where to; the
+    // one that holds the watched folder also when it is removed. No descriptor is held on
+    // any of them, so each can still be unmounted.
+    m_parts = name.split('/');
+    m_parts.removeAll(QByteArray());
+    for (qsizetype depth = 0; depth < m_parts.size(); ++depth) {
+        const bool parent = depth == m_parts.size() - 1;
+        m_above.push_back(::inotify_add_watch(m_fd, prefix(m_parts, depth).constData(),
+                                              IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | (parent ? IN_DELETE : 0)));
+    }
 }
 
 QString FolderWatch::whereNow() const
 {
-    struct stat folder {};
-    if (m_folder < 0 || ::fstat(m_folder, &folder) != 0)
+    if (!m_known || leadsTo(encodeFileName(m_path), m_identity))
         return m_path;
-    if (leadsTo(encodeFileName(m_path), folder))
-        return m_path;
-    if (folder.st_nlink == 0)
-        return {};
-    // The system knows the held folder's path; a removed one's ends in " (deleted)", which
-    // then leads nowhere.
-    char target[4096];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_folder);
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-    if (length <= 0 || size_t(length) >= sizeof target)
-        return {};
-    const QByteArray now(target, length);
-    return leadsTo(now, folder) ? decodeFileName(now) : QString();
+    if (!m_movedTo.isEmpty() && leadsTo(encodeFileName(m_movedTo), m_identity))
+        return m_movedTo;
+    return {};
 }
 
 void FolderWatch::relocate(quint64 generation)
@@ -126,29 +117,47 @@ void FolderWatch::relocate(quint64 generation)
 void FolderWatch::drain()
 {
     alignas(inotify_event) char buffer[16384];
-    bool self = false;
+    bool mine = false, self = false;
+    std::optional<std::pair<std::uint32_t, qsizetype>> from; // a move out of the path: cookie, depth
     for (ssize_t length; (length = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->wd == m_wd && (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)))
-                self = true;
-            if ((event->mask & IN_MOVE_SELF) && std::find(m_above.cbegin(), m_above.cend(), event->wd) != m_above.cend())
-                self = true;
-            if (event->wd == m_parentWd && (event->mask & (IN_DELETE | IN_MOVED_FROM)) && event->len > 0
-                && m_name == event->name)
-                self = true;
             at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->wd == m_wd) {
+                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
+                    self = true;
+                else
+                    mine = true;
+                continue;
+            }
+            const auto above = std::find(m_above.cbegin(), m_above.cend(), event->wd);
+            if (above == m_above.cend() || event->len == 0)
+                continue;
+            const qsizetype depth = above - m_above.cbegin();
+            if ((event->mask & (IN_MOVED_FROM | IN_DELETE)) && m_parts[depth] == event->name) {
+                self = true;
+                if (event->mask & IN_MOVED_FROM)
+                    from = std::pair(event->cookie, depth);
+            } else if ((event->mask & IN_MOVED_TO) && from && from->first == event->cookie) {
+                // Where the moved folder went: the rest of the path now hangs from here.
+                QByteArray path = prefix(m_parts, depth);
+                path += (path.endsWith('/') ? "" : "/") + QByteArray(event->name);
+                for (qsizetype rest = from->second + 1; rest < m_parts.size(); ++rest)
+                    path += '/' + m_parts[rest];
+                m_movedTo = decodeFileName(path);
+            }
         }
     }
     if (m_wd < 0)
         return;
     if (self) {
-        // The folder itself went: the list moves after it, outside this read of events.
+        // The folder or one above it went: the list moves after it, outside this read of events.
         QMetaObject::invokeMethod(this, [this, generation = m_generation] { relocate(generation); },
                                   Qt::QueuedConnection);
         return;
     }
-    changed();
+    if (mine)
+        changed();
 }
 
 void FolderWatch::changed()

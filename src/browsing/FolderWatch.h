@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 class QSocketNotifier;
@@ -26,9 +28,10 @@ using FolderMoved = std::function<void(const QString& path)>;
 // read at a time; changes during a read start another once it is done. So a burst of
 // changes costs a few reads, and the user-interface thread only shows their results. A
 // result comes back only while the same folder is still watched. A change of the folder's
-// own attributes (its permissions) reads it again too. The folder is also held open, so
-// that when it, or a folder above it, is renamed, moved or removed, the watch can tell where
-// it went.
+// own attributes (its permissions) reads it again too. The folders above it are watched as
+// well, so that when it, or one of them, is renamed, moved or removed, the watch can tell
+// where it went: the new path where the move stayed within those folders, else that it is
+// gone (removed, unmounted, or moved out of sight).
 class FolderWatch final : public QObject {
 public:
     static constexpr int Settle = 100; // ms
@@ -50,12 +53,13 @@ private:
     std::function<FolderRead()> m_again;
     FolderMoved m_moved;
     QString m_path;
-    int m_folder = -1; // the watched folder, held open (O_PATH)
+    struct stat m_identity {}; // of the watched folder, when it was watched
+    bool m_known = false;
+    QString m_movedTo; // where a move of the folder or one above it took it, as the events said
     int m_fd;
     int m_wd = -1;
-    std::vector<int> m_above; // watches of the folders above, for their renames
-    int m_parentWd = -1;      // of the folder that holds the watched one
-    QByteArray m_name;        // the watched folder's name in it
+    QList<QByteArray> m_parts; // the watched path's names, from the root down
+    std::vector<int> m_above;  // the watch of each folder above, from the root down; -1 for none
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_settle;
     quint64 m_generation = 0;

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace Glimmerwick;
@@ -99,6 +100,7 @@ private slots:
     void folderThatHasGoneKeepsThePreviousFolder();
     void openFolderThatGoesAwayIsFollowed_data();
     void openFolderThatGoesAwayIsFollowed();
+    void openFolderOnADriveThatIsUnmounted();
     void openFolderThatCannotBeReadShowsEmpty();
     void doubleClickOnAFileRunsCommand1();
     void composedPath_data();
@@ -257,6 +259,7 @@ void tst_PictureBrowser::openFolderThatGoesAwayIsFollowed_data()
     QTest::addColumn<QString>("followed"); // where the lists go
     QTest::newRow("renamed") << "rename top/open top/renamed" << "top/renamed";
     QTest::newRow("moved elsewhere") << "rename top/open moved" << "moved";
+    QTest::newRow("moved out of sight") << "rename top/open aside/open" << "top";
     QTest::newRow("its folder above renamed") << "rename top topmost" << "topmost/open";
     QTest::newRow("removed") << "remove top/open" << "top";
     QTest::newRow("removed with the folder above") << "remove top" << "";
@@ -268,6 +271,7 @@ void tst_PictureBrowser::openFolderThatGoesAwayIsFollowed()
     QFETCH(QString, followed);
     PictureFolder folder;
     folder.makeFolder(QStringLiteral("top/open"));
+    folder.makeFolder(QStringLiteral("aside")); // not above the open folder: out of the lists' sight
     folder.writePicture(QStringLiteral("top/open/first.bmp"), {4, 3}, Qt::red);
     const QString target = followed.isEmpty() ? folder.path() : folder.filePath(followed);
     TestProgram p;
@@ -296,12 +300,40 @@ void tst_PictureBrowser::openFolderThatGoesAwayIsFollowed()
     folder.writePicture(QDir(folder.path()).relativeFilePath(target + QStringLiteral("/new.gif")), {2, 2}, Qt::blue,
                         "PNG");
     QTRY_VERIFY_WITH_TIMEOUT(listed(host.browser.File1).contains(QStringLiteral("new.gif")), 2000);
-    if (words[0] == u"remove") {
-        // The removed folder made again shows as a subfolder.
-        const QString again = folder.makeFolder(words[1]);
-        QTRY_VERIFY_WITH_TIMEOUT(rowNamed(host.browser.Dir1, QFileInfo(again).fileName()).isValid(), 2000);
+    if (words[0] == u"remove" || followed == u"top") {
+        // The folder made again shows as a subfolder.
+        folder.makeFolder(QStringLiteral("top/open"));
+        const QString shown = followed.isEmpty() ? QStringLiteral("top") : QStringLiteral("open");
+        QTRY_VERIFY_WITH_TIMEOUT(rowNamed(host.browser.Dir1, shown).isValid(), 2000);
     }
     QCOMPARE(host.browser.Dir1->Path(), target);
+}
+
+// The lists hold nothing open that keeps a drive from being unmounted, and leave it when it is.
+void tst_PictureBrowser::openFolderOnADriveThatIsUnmounted()
+{
+    PictureFolder folder;
+    const QString drive = folder.makeFolder(QStringLiteral("drive"));
+    const QByteArray point = encodeFileName(drive);
+    if (::mount("none", point.constData(), "tmpfs", 0, nullptr) != 0)
+        QSKIP("no tmpfs can be mounted here");
+    struct Mounted {
+        const QByteArray& point;
+        ~Mounted() { ::umount2(point.constData(), MNT_DETACH); } // gone already, unless the test failed
+    } mounted{point};
+    folder.makeFolder(QStringLiteral("drive/sub"));
+    folder.writePicture(QStringLiteral("drive/sub/on the drive.bmp"), {4, 3}, Qt::red);
+    TestProgram p;
+    p.forms().add<frmTestHost>();
+    auto& host = p.forms().get<frmTestHost>();
+    host.browser.Dir1->setPath(folder.filePath(QStringLiteral("drive/sub")));
+    TestProgram::settle();
+    QCOMPARE(listed(host.browser.File1), QStringList{"on the drive.bmp"});
+
+    QCOMPARE(::umount2(point.constData(), 0), 0); // nothing keeps the drive busy
+    QTRY_COMPARE_WITH_TIMEOUT(host.browser.Dir1->Path(), drive, 2000);
+    QCOMPARE(host.browser.File1->Path(), drive);
+    QCOMPARE(listed(host.browser.File1), QStringList());
 }
 
 void tst_PictureBrowser::openFolderThatCannotBeReadShowsEmpty()
