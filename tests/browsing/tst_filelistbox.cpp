@@ -5,6 +5,7 @@
 #include "files/RuntimeError.h"
 #include "support/ModelColumn.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -323,5 +324,5 @@ void tst_FileListBox::followsItsFolderWhereItGoes()
     QTRY_VERIFY_WITH_TIMEOUT(column(list.model(), NameRole).contains(QStringLiteral("b.bmp")), 2000);
 }
 
-QTEST_MAIN(tst_FileListBox)
+GLIMMERWICK_TEST_MAIN(tst_FileListBox)
 #include "tst_filelistbox.moc"

@@ -4,6 +4,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSBI.h"
 #include "support/LayoutCheck.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QAction>
@@ -227,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmMain)
+GLIMMERWICK_TEST_MAIN(tst_frmMain)
 #include "tst_frmmain.moc"
