@@ -62,29 +62,33 @@ bool canConnect(const std::string& display, std::string& reason)
     return connected;
 }
 
-// The platform asked for on the command line or in the environment, "" for none.
-std::string askedPlatform(int argc, char* argv[])
+// The first platform of "xcb:option=value" or of a fallback list "xcb;wayland".
+std::string firstPlatform(const std::string& platforms)
 {
-    std::string platform = option(argc, argv, "platform");
-    if (platform.empty())
-        platform = environment("QT_QPA_PLATFORM");
-    return platform;
+    return platforms.substr(0, platforms.find_first_of(":;"));
+}
+
+// The platform the program starts on: the command line's, else the environment's, where none
+// and Wayland (a session's setting for every program) both stand for X11.
+std::string startPlatform(int argc, char* argv[])
+{
+    if (const std::string asked = option(argc, argv, "platform"); !asked.empty())
+        return firstPlatform(asked);
+    const std::string set = firstPlatform(environment("QT_QPA_PLATFORM"));
+    return set.empty() || set.starts_with("wayland") ? "xcb" : set;
 }
 
 } // namespace
 
 void preferX11(int argc, char* argv[])
 {
-    if (askedPlatform(argc, argv).empty())
+    if (option(argc, argv, "platform").empty() && startPlatform(argc, argv) == "xcb")
         setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
 std::string displayProblem(int argc, char* argv[])
 {
-    const std::string platform = askedPlatform(argc, argv);
-    // "xcb:option=value" or a fallback list "xcb;wayland": the first name is tried first.
-    const std::string first = platform.substr(0, platform.find_first_of(":;"));
-    if (!first.empty() && first != "xcb")
+    if (startPlatform(argc, argv) != "xcb")
         return "";
 
     std::string display = option(argc, argv, "display");

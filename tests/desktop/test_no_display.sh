@@ -34,6 +34,9 @@ expect_refusal "empty DISPLAY" "" DISPLAY=
 expect_refusal "Wayland only" "" WAYLAND_DISPLAY=wayland-0
 grep -q "XWayland" "$WORK/err" || fail "Wayland only: the message does not point to XWayland: $(cat "$WORK/err")"
 expect_refusal "Wayland only, empty DISPLAY" "" DISPLAY= WAYLAND_DISPLAY=wayland-0
+# A Wayland session that asks every program for Wayland: this one still goes to X11.
+expect_refusal "Wayland asked for" "" WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland
+expect_refusal "Wayland asked for, no X server" ":6389" WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM="wayland;xcb"
 # Display numbers near the top of the range, with no server behind them.
 expect_refusal "no server" ":6389"
 expect_refusal "no server, explicit xcb" ":6389" QT_QPA_PLATFORM=xcb
