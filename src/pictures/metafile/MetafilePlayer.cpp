@@ -132,7 +132,13 @@ public:
 
 private:
     // The parameter words of the record being played.
-    quint16 word(qsizetype i) const { return i < m_count ? qFromLittleEndian<quint16>(m_bytes.constData() + m_params + 2 * i) : 0; }
+    quint16 word(qsizetype i) const
+    {
+        if (i >= m_count)
+            return 0;
+        const qsizetype at = m_params + 2 * i;
+        return quint16(quint8(m_bytes.at(at)) | quint8(m_bytes.at(at + 1)) << 8);
+    }
     int s16(qsizetype i) const { return qint16(word(i)); }
     quint32 dword(qsizetype i) const { return quint32(word(i)) | quint32(word(i + 1)) << 16; }
     Colour colour(qsizetype i) const { return Colour{quint8(word(i)), quint8(word(i) >> 8), quint8(word(i + 1))}; }
