@@ -49,8 +49,8 @@ grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
     fail "no machine-readable $doc/copyright"
 grep -q "^License: Expat" "$doc/copyright" 2>/dev/null || fail "$doc/copyright names no licence"
 version=$(dpkg-query -W -f='${Version}' glimmerwick 2>/dev/null)
-[ "$(zcat "$doc/changelog.Debian.gz" 2>/dev/null | dpkg-parsechangelog -l - -S Version 2>/dev/null)" = "$version" ] ||
-    fail "$doc/changelog.Debian.gz does not start with version $version"
+[ "$(zcat "$doc/changelog.gz" 2>/dev/null | dpkg-parsechangelog -l - -S Version 2>/dev/null)" = "$version" ] ||
+    fail "$doc/changelog.gz does not start with version $version"
 
 # Hardened and stripped, as Debian builds it.
 binary=/usr/bin/glimmerwick
