@@ -1,7 +1,7 @@
 // Drawing the text show's band: a whole line of 30 characters at a given font size.
-#include "platform/CaptionLabel.h"
-#include "platform/Fonts.h"
-#include "platform/Twips.h"
+#include "app/Fonts.h"
+#include "forms/CaptionLabel.h"
+#include "forms/Twips.h"
 
 #include <QApplication>
 #include <QImage>

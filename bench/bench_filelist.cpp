@@ -1,8 +1,8 @@
 // How long the file list takes to open a folder of 100,000 pictures, and to draw each page
 // while the user scrolls through it; and how late the user-interface thread handles its
 // events while the open folder changes by 1,000 files a second.
-#include "platform/FileListBox.h"
-#include "platform/Twips.h"
+#include "browsing/FileListBox.h"
+#include "forms/Twips.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,7 @@
 // Hostile metafiles: the time from the start of loading to the refusal or to the first picture
 // drawn at 801 x 601, and the peak memory of doing it. Each case runs in a child process of its
 // own, so its peak is its own.
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
+#include "pictures/Picture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -203,13 +202,10 @@ Outcome measure(const QString& path)
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        int status = 0;
-        try {
-            const Picture picture = LoadPicture(path);
-            const auto rendering = picture.render(QSize(801, 601));
+        int status = 2;
+        if (const Result<Picture> loaded = loadPicture(path)) {
+            const auto rendering = loaded.value().render(QSize(801, 601));
             status = !rendering || rendering.value().isNull() ? 3 : 0;
-        } catch (const RuntimeError&) {
-            status = 2;
         }
         _exit(status);
     }

@@ -1,17 +1,17 @@
 // The moving show of one large picture on a real X server: steps a second and the CPU time
 // of this process and of the X server. Run by bench/moving_show.sh under Xvfb.
-#include "platform/ColorDialog.h"
-#include "platform/FormRegistry.h"
-#include "platform/MessageBoxes.h"
-#include "platform/OptionButton.h"
-#include "platform/PointerSwitch.h"
-#include "platform/StackLimit.h"
-#include "setup/frmDir.h"
-#include "setup/frmOpenPicForOpt3.h"
-#include "shell/Program.h"
+#include "app/StackLimit.h"
+#include "forms/ColorDialog.h"
+#include "forms/FormRegistry.h"
+#include "forms/MessageBoxes.h"
+#include "forms/OptionButton.h"
+#include "forms/PointerSwitch.h"
+#include "moving/frmDir.h"
+#include "moving/frmOpenPicForOpt3.h"
+#include "moving/frmopt3final.h"
+#include "saverkit/ShowDesign.h"
 #include "shell/frmMain.h"
-#include "shows/ShowDesign.h"
-#include "shows/frmopt3final.h"
+#include "shell/Program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Runs pause(0.01) a thousand times with no other events and reports the steps a second
 // and the processor time the waiting took, as a share of the wall time.
-#include "platform/Pause.h"
+#include "forms/Pause.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

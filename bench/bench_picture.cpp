@@ -1,6 +1,6 @@
 // Showing pictures at the size of the picture shows (801 x 601): photos decoded at the shown
 // size against a full decode and against vipsthumbnail, peak memory, and a large metafile.
-#include "platform/Picture.h"
+#include "pictures/Picture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,7 +148,7 @@ void ShowPhoto(benchmark::State& state)
 {
     const QString path = photo(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     for (auto _ : state) {
-        const QImage shown = LoadPicture(path).render(Shown).value();
+        const QImage shown = loadPicture(path).value().render(Shown).value();
         benchmark::DoNotOptimize(shown.constBits());
     }
 }
@@ -223,7 +223,7 @@ void PeakMemory(benchmark::State& state)
         std::ofstream("/proc/self/clear_refs") << "5";  // resets the high-water mark
         const long baseline = statusKilobytes("VmRSS");
         {
-            const QImage shown = LoadPicture(path).render(Shown).value();
+            const QImage shown = loadPicture(path).value().render(Shown).value();
             benchmark::DoNotOptimize(shown.constBits());
         }
         state.counters["peak_MB_above_baseline"] = double(statusKilobytes("VmHWM") - baseline) / 1024.0;
@@ -234,7 +234,7 @@ void ShowMetafile(benchmark::State& state)
 {
     const QString path = metafile();
     for (auto _ : state) {
-        const QImage shown = LoadPicture(path).render(Shown).value();
+        const QImage shown = loadPicture(path).value().render(Shown).value();
         benchmark::DoNotOptimize(shown.constBits());
     }
 }

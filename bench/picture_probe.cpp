@@ -1,9 +1,8 @@
 // Loads one picture and draws it at the show's size, as the still show does, and prints the
 // wall time to the picture or the message, and the peak resident memory, in MB:
 //     ms peak_MB base_MB shown|refused [message]
-#include "platform/MemoryLimits.h"
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
+#include "pictures/MemoryLimits.h"
+#include "pictures/Picture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -42,11 +41,11 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     QString outcome;
-    try {
-        const Result<QImage> shown = LoadPicture(QString::fromLocal8Bit(argv[1])).render(QSize(801, 601));
+    if (const Result<Picture> loaded = loadPicture(QString::fromLocal8Bit(argv[1]))) {
+        const Result<QImage> shown = loaded.value().render(QSize(801, 601));
         outcome = !shown || shown.value().isNull() ? QStringLiteral("blank") : QStringLiteral("shown");
-    } catch (const RuntimeError& error) {
-        outcome = QStringLiteral("refused: ") + error.description();
+    } else {
+        outcome = QStringLiteral("refused: ") + loaded.error();
     }
     const qint64 ms = timer.elapsed();
     std::printf("%lld %.1f %.1f %s\n", static_cast<long long>(ms), double(statusKilobytes("VmHWM")) / 1024, double(base) / 1024,

@@ -1,6 +1,5 @@
 // Feeds arbitrary bytes to the picture loader as a file, and draws what loads.
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
+#include "pictures/Picture.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -37,11 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    try {
-        const Glimmerwick::Picture picture = Glimmerwick::LoadPicture(inputPath);
-        (void)picture.size();
-        (void)picture.render(QSize(67, 41));
-    } catch (const Glimmerwick::RuntimeError&) {
+    if (const auto loaded = Glimmerwick::loadPicture(inputPath)) {
+        (void)loaded.value().size();
+        (void)loaded.value().render(QSize(67, 41));
     }
     return 0;
 }

@@ -1,21 +1,27 @@
 #include "shell/Program.h"
 
-#include "platform/FormRegistry.h"
+#include "forms/FormRegistry.h"
+#include "moving/frmDir.h"
+#include "moving/frmOpenPicForOpt3.h"
+#include "moving/frmopt3final.h"
+#include "saverkit/WayBack.h"
 #include "shell/frmMain.h"
 #include "shell/frmSBI.h"
-#include "setup/frmSelectPicBasedScrSaver.h"
-#include "setup/frmOpenPicForOpt1.h"
-#include "setup/frmDir.h"
-#include "setup/frmOpenPicForOpt3.h"
-#include "setup/frmHMHL.h"
-#include "setup/frmOpenPicsForOpt2.h"
-#include "shows/frmOpt1Final.h"
-#include "shows/frmopt3final.h"
-#include "shows/frmOpt2Final.h"
-#include "shows/frmOpt4Final.h"
+#include "shell/frmSelectPicBasedScrSaver.h"
+#include "slides/frmHMHL.h"
+#include "slides/frmOpenPicsForOpt2.h"
+#include "slides/frmOpt2Final.h"
+#include "still/frmOpenPicForOpt1.h"
+#include "still/frmOpt1Final.h"
+#include "text/frmOpt4Final.h"
 #include "text/frmST.h"
 
+#include <string_view>
+
 namespace Glimmerwick {
+
+static_assert(std::string_view(TypeChooser::Name) == frmSelectPicBasedScrSaver::Name);
+static_assert(std::string_view(MainWindow::Name) == frmMain::Name);
 
 void registerForms(FormRegistry& forms)
 {

@@ -1,6 +1,6 @@
 #include "shell/frmSBI.h"
 
-#include "platform/FormRegistry.h"
+#include "forms/FormRegistry.h"
 #include "shell/frmMain.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "text/frmST.h"
 
-#include "platform/FormRegistry.h"
-#include "shell/frmMain.h"
-#include "shows/frmOpt4Final.h"
+#include "forms/FormRegistry.h"
+#include "saverkit/WayBack.h"
+#include "text/frmOpt4Final.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -132,7 +132,7 @@ void frmST::Command3_Click()
 void frmST::Command4_Click()
 {
     forms().hide<frmST>();
-    forms().show<frmMain>();
+    forms().show<MainWindow>();
 }
 
 } // namespace Glimmerwick

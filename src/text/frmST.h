@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ColorDialog.h"
-#include "platform/Form.h"
+#include "forms/ColorDialog.h"
+#include "forms/Form.h"
 
 #include <array>
 

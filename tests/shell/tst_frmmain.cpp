@@ -1,5 +1,5 @@
-#include "platform/FormRegistry.h"
-#include "platform/FormWindow.h"
+#include "forms/FormRegistry.h"
+#include "forms/FormWindow.h"
 #include "shell/frmMain.h"
 #include "shell/frmSBI.h"
 #include "support/LayoutCheck.h"

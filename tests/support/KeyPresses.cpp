@@ -1,10 +1,10 @@
 #include "support/KeyPresses.h"
 
-#include "platform/FormRegistry.h"
-#include "platform/FormWindow.h"
+#include "forms/FormRegistry.h"
+#include "forms/FormWindow.h"
 #include "shell/frmMain.h"
-#include "support/TestServices.h"
 #include "support/frmKeys.h"
+#include "support/TestServices.h"
 
 #include <QApplication>
 #include <QTest>

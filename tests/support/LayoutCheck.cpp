@@ -1,11 +1,11 @@
 #include "support/LayoutCheck.h"
 
-#include "platform/CaptionLabel.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
-#include "platform/FileListBox.h"
-#include "platform/Form.h"
-#include "platform/FormWindow.h"
+#include "browsing/DirListBox.h"
+#include "browsing/DriveListBox.h"
+#include "browsing/FileListBox.h"
+#include "forms/CaptionLabel.h"
+#include "forms/Form.h"
+#include "forms/FormWindow.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

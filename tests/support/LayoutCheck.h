@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FormLayout.h"
-#include "platform/Twips.h"
+#include "forms/FormLayout.h"
+#include "forms/Twips.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
 #include "support/PictureChecks.h"
 
-#include "platform/Picture.h"
-#include "platform/RuntimeError.h"
+#include "pictures/Picture.h"
 
 #include <QDir>
 #include <QImage>
@@ -41,12 +40,9 @@ void checkDrawnRow()
     QFETCH(Probes, probes);
     QFETCH(int, tolerance);
 
-    Picture picture;
-    try {
-        picture = LoadPicture(path);
-    } catch (const RuntimeError& error) {
-        QFAIL(qPrintable(error.description()));
-    }
+    const Result<Picture> loaded = loadPicture(path);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const Picture& picture = loaded.value();
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), size);
     const Result<QImage> rendered = picture.render(shown);
@@ -74,13 +70,10 @@ void checkRefusedRow()
 {
     QFETCH(QString, path);
     QFETCH(QString, words);
-    try {
-        LoadPicture(path);
-        QFAIL("the picture loaded");
-    } catch (const RuntimeError& error) {
-        QVERIFY2(error.description().contains(words), qPrintable(error.description()));
-        QVERIFY2(error.description().contains(QDir::toNativeSeparators(path)), qPrintable(error.description()));
-    }
+    const Result<Picture> loaded = loadPicture(path);
+    QVERIFY2(!loaded, "the picture loaded");
+    QVERIFY2(loaded.error().contains(words), qPrintable(loaded.error()));
+    QVERIFY2(loaded.error().contains(QDir::toNativeSeparators(path)), qPrintable(loaded.error()));
 }
 
 } // namespace Glimmerwick::Testing

@@ -1,11 +1,11 @@
 #include "support/ShowDriver.h"
 
-#include "platform/Picture.h"
-#include "platform/StretchImage.h"
-#include "setup/frmHMHL.h"
-#include "setup/frmOpenPicsForOpt2.h"
+#include "forms/StretchImage.h"
+#include "pictures/Picture.h"
 #include "shell/frmMain.h"
-#include "shows/frmOpt2Final.h"
+#include "slides/frmHMHL.h"
+#include "slides/frmOpenPicsForOpt2.h"
+#include "slides/frmOpt2Final.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "support/TestServices.h"
 
-#include "platform/Fonts.h"
-#include "shell/Program.h"
+#include "app/Fonts.h"
 #include "shell/frmMain.h"
+#include "shell/Program.h"
 
 #include <QCoreApplication>
 

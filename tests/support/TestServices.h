@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ColorDialog.h"
-#include "platform/FormRegistry.h"
-#include "platform/MessageBoxes.h"
-#include "platform/PointerSwitch.h"
+#include "forms/ColorDialog.h"
+#include "forms/FormRegistry.h"
+#include "forms/MessageBoxes.h"
+#include "forms/PointerSwitch.h"
 
 #include <QList>
 #include <QString>

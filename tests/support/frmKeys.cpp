@@ -1,6 +1,6 @@
 #include "support/frmKeys.h"
 
-#include "platform/FileListBox.h"
+#include "browsing/FileListBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "platform/Fonts.h"
-#include "platform/FormWindow.h"
+#include "app/Fonts.h"
+#include "forms/FormWindow.h"
 #include "shell/frmMain.h"
 #include "support/LayoutCheck.h"
 #include "support/TestServices.h"

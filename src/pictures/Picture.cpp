@@ -1,0 +1,121 @@
+#include "pictures/Picture.h"
+
+#include "pictures/bmp/BmpPicture.h"
+#include "pictures/gif/GifPicture.h"
+#include "pictures/jpeg/JpegPicture.h"
+#include "pictures/metafile/MetafilePicture.h"
+#include "pictures/PictureFile.h"
+
+#include <new>
+
+namespace Glimmerwick {
+
+Picture::Picture() = default;
+
+Picture::Picture(std::shared_ptr<const Source> source)
+    : m_source(std::move(source))
+{
+}
+
+QSize Picture::size() const
+{
+    return m_source ? m_source->size() : QSize();
+}
+
+Result<QImage> Picture::render(const QSize& size) const
+{
+    if (!m_source || size.isEmpty())
+        return QImage();
+    try {
+        return m_source->render(size);
+    } catch (const std::bad_alloc&) {
+        return failed(PictureFile::outOfMemory(m_path));
+    }
+}
+
+QImage Picture::Source::stretched(QImage image, const QSize& size)
+{
+    if (image.isNull())
+        return image;
+    if (image.hasAlphaChannel())
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    else
+        image.convertTo(QImage::Format_RGB32);
+    if (image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+Result<QImage> Picture::Source::drawn(QImage decoded, const QSize& stored, const QSize& size, const QString& path)
+{
+    if (decoded.isNull())
+        return failed(PictureFile::memoryAvailable(qint64(stored.width()) * stored.height() * 4) ? PictureFile::damaged(path)
+                                                                                                 : PictureFile::outOfMemory(path));
+    QImage image = stretched(std::move(decoded), size);
+    if (image.isNull())
+        return failed(PictureFile::outOfMemory(path));
+    return image;
+}
+
+namespace {
+
+struct Format {
+    bool (*recognises)(const QByteArray& head);
+    Result<PictureSource> (*load)(QFile& file, const QString& path);
+};
+
+// Told apart by their first bytes, whatever the file is named.
+const Format Formats[] = {
+    {BmpPicture::recognises, BmpPicture::load},
+    {GifPicture::recognises, GifPicture::load},
+    {JpegPicture::recognises, JpegPicture::load},
+    {MetafilePicture::recognises, MetafilePicture::load},
+};
+
+struct Loaded {
+    PictureSource source;
+    FileIdentity file;  // the very file it was read from
+};
+
+Result<Loaded> load(const QString& path)
+{
+    Result<std::unique_ptr<QFile>> opened = PictureFile::open(path);
+    if (!opened)
+        return opened.failure();
+    QFile& file = *opened.value();
+    const FileIdentity identity = FileIdentity::ofDescriptor(file.handle());
+    const QByteArray head = file.peek(64);
+    if (head.isEmpty() && file.size() == 0)
+        return failed(QStringLiteral("The file %1 is empty, so it holds no picture.").arg(PictureFile::shownName(path)));
+    for (const Format& format : Formats) {
+        if (!format.recognises(head))
+            continue;
+        Result<PictureSource> source = format.load(file, path);
+        if (!source)
+            return source.failure();
+        return Loaded{std::move(source).value(), identity};
+    }
+    return failed(QStringLiteral("The file %1 is not a BMP, GIF, JPEG or WMF picture.").arg(PictureFile::shownName(path)));
+}
+
+} // namespace
+
+Result<Picture> loadPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return Picture();
+    try {
+        Result<Loaded> loaded = load(path);
+        if (!loaded)
+            return loaded.failure();
+        Loaded value = std::move(loaded).value();
+        Picture picture(std::move(value.source));
+        picture.m_file = value.file;
+        picture.m_path = path;
+        return picture;
+    } catch (const std::bad_alloc&) {
+        return failed(PictureFile::outOfMemory(path));
+    }
+}
+
+} // namespace Glimmerwick

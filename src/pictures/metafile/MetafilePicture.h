@@ -1,0 +1,43 @@
+#pragma once
+
+#include "pictures/metafile/WmfPlayer.h"
+#include "pictures/Picture.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace Glimmerwick {
+
+// A Windows metafile, played once through libwmf when loaded and drawn as antialiased
+// vectors at whatever size it is shown.
+class MetafilePicture final : public Picture::Source {
+public:
+    // Whether the bytes begin like a placeable or plain metafile.
+    static bool recognises(const QByteArray& head);
+    // Scans the file against the budgets, then plays it: refused when it holds no metafile
+    // that can be drawn, or one that asks for more than a picture may.
+    static Result<PictureSource> load(QFile& file, const QString& path);
+
+    QSize size() const override { return m_size; }
+    Result<QImage> render(const QSize& size) const override;
+
+private:
+    enum class Problem { Damaged, TooLarge, TooComplex };
+    static Result<std::shared_ptr<MetafilePicture>, Problem> fromBytes(QByteArray bytes);
+
+    MetafilePicture() = default;
+
+    Wmf::Drawing m_drawing;
+    std::vector<QImage> m_bitmaps;
+    QRectF m_frame;  // device units
+    QSize m_size;
+    QString m_path;  // for what a rendering says
+};
+
+} // namespace Glimmerwick

@@ -1,0 +1,251 @@
+#include "pictures/metafile/MetafileScanner.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <set>
+
+namespace Glimmerwick::Wmf {
+
+namespace {
+
+constexpr quint32 PlaceableKey = 0x9AC6CDD7;
+constexpr int PlaceableHeaderSize = 22;
+constexpr int MetaHeaderSize = 18;
+
+enum Function : quint16 {
+    End = 0x0000,
+    SaveDC = 0x001E,
+    RestoreDC = 0x0127,
+    SetMapMode = 0x0103,
+    SetWindowOrg = 0x020B,
+    SetWindowExt = 0x020C,
+    SetViewportExt = 0x020E,
+    LineTo = 0x0213,
+    Polygon = 0x0324,
+    PolyLine = 0x0325,
+    PolyPolygon = 0x0538,
+    TextOut = 0x0521,
+    ExtTextOut = 0x0A32,
+    CreateFont = 0x02FB,
+    CreatePen = 0x02FA,
+    CreateBrush = 0x02FC,
+    CreatePalette = 0x00F7,
+    CreatePatternBrush = 0x01F9,
+    DibCreatePatternBrush = 0x0142,
+    CreateRegion = 0x06FF,
+    DeleteObject = 0x01F0,
+    ExcludeClipRect = 0x0415,
+    IntersectClipRect = 0x0416,
+    OffsetClipRgn = 0x0220,
+    SelectClipRegion = 0x012C,
+};
+
+constexpr int MM_ANISOTROPIC = 8;
+
+quint16 word(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+
+quint32 dword(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+
+bool plainHeaderAt(const QByteArray& b, qsizetype at)
+{
+    if (b.size() < at + MetaHeaderSize)
+        return false;
+    const quint16 type = word(b, at), headerWords = word(b, at + 2), version = word(b, at + 4);
+    return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
+}
+
+void appendRecord(QByteArray& out, quint16 function, std::initializer_list<int> words)
+{
+    char field[4];
+    qToLittleEndian<quint32>(quint32(3 + words.size()), field);
+    out.append(field, 4);
+    qToLittleEndian<quint16>(function, field);
+    out.append(field, 2);
+    for (int w : words) {
+        qToLittleEndian<quint16>(quint16(qint16(w)), field);
+        out.append(field, 2);
+    }
+}
+
+bool fitsInt16(int v)
+{
+    return v >= -32768 && v <= 32767;
+}
+
+} // namespace
+
+bool looksLikeMetafile(const QByteArray& head)
+{
+    if (head.size() >= 4 && dword(head, 0) == PlaceableKey)
+        return true;
+    return plainHeaderAt(head, 0);
+}
+
+Scan scanMetafile(const QByteArray& bytes, const Budget& budget)
+{
+    Scan scan;
+    const bool placeable = bytes.size() >= 4 && dword(bytes, 0) == PlaceableKey;
+    const qsizetype headerAt = placeable ? PlaceableHeaderSize : 0;
+    if (!plainHeaderAt(bytes, headerAt))
+        return scan;
+    scan.placeable = placeable;
+    if (placeable) {
+        const int left = qint16(word(bytes, 6)), top = qint16(word(bytes, 8));
+        const int right = qint16(word(bytes, 10)), bottom = qint16(word(bytes, 12));
+        scan.unitsPerInch = word(bytes, 14);
+        if (scan.unitsPerInch == 0 || left == right || top == bottom)
+            return scan;
+        scan.frame = QRect(QPoint(std::min(left, right), std::min(top, bottom)), QSize(std::abs(right - left), std::abs(bottom - top)));
+    }
+
+    // Each record must lie inside the file and the last must be the end record. What each
+    // asks for is added up on the way, so that a file past its budget is refused before
+    // libwmf spends anything on it.
+    auto tooComplex = [&scan] {
+        scan.result = Scan::Result::TooComplex;
+        return scan;
+    };
+    qsizetype at = headerAt + MetaHeaderSize;
+    quint32 largest = 3;
+    bool ended = false;
+    std::int64_t records = 0, textCharacters = 0;
+    int depth = 0;
+    int firstWindowWidth = 0, firstWindowHeight = 0;
+    // libwmf's object table, by its free slots.
+    const int objects = word(bytes, headerAt + 10);
+    std::set<int> freeSlots;
+    for (int i = 0; i < objects; ++i)
+        freeSlots.insert(freeSlots.end(), i);
+    std::int64_t objectSearch = 0, clipChanges = 0;
+    while (at + 6 <= bytes.size()) {
+        const quint32 words = dword(bytes, at);
+        const quint16 function = word(bytes, at + 4);
+        if (words < 3 || quint64(words) * 2 > quint64(bytes.size() - at))
+            return scan;
+        const qsizetype params = at + 6;
+        const qsizetype count = qsizetype(words) - 3;  // parameter words
+        auto param = [&](qsizetype i) { return i < count ? word(bytes, params + 2 * i) : quint16(0); };
+        largest = std::max(largest, words);
+        if (++records > budget.records)
+            return tooComplex();
+        std::int64_t points = 0;
+        switch (function) {
+        case LineTo:
+            points = 1;
+            break;
+        case Polygon:
+        case PolyLine:
+            points = param(0);
+            if (count < 1 + 2 * points)
+                return scan;
+            break;
+        case PolyPolygon: {
+            const qsizetype polygons = param(0);
+            if (count < 1 + polygons)
+                return scan;
+            for (qsizetype i = 0; i < polygons; ++i)
+                points += param(1 + i);
+            if (count < 1 + polygons + 2 * points)
+                return scan;
+            break;
+        }
+        case TextOut:
+        case ExtTextOut: {
+            const int length = function == TextOut ? param(0) : param(2);
+            if (length > budget.textLength)
+                return tooComplex();
+            textCharacters += length;
+            break;
+        }
+        case SaveDC:
+            if (++depth > budget.saveDepth)
+                return tooComplex();
+            break;
+        case RestoreDC:
+            depth = std::max(0, depth - 1);
+            break;
+        case CreateFont:
+        case CreatePen:
+        case CreateBrush:
+        case CreatePalette:
+        case CreatePatternBrush:
+        case DibCreatePatternBrush:
+        case CreateRegion:
+            if (function == CreateFont)
+                scan.characterHeight.push_back(qint16(param(0)) < 0);
+            objectSearch += freeSlots.empty() ? objects : *freeSlots.begin();
+            if (objectSearch > budget.objectSearch)
+                return tooComplex();
+            if (!freeSlots.empty())
+                freeSlots.erase(freeSlots.begin());
+            break;
+        case DeleteObject:
+            if (param(0) < objects)
+                freeSlots.insert(param(0));
+            break;
+        case ExcludeClipRect:
+        case IntersectClipRect:
+        case OffsetClipRgn:
+        case SelectClipRegion:
+            if (++clipChanges > budget.clipChanges)
+                return tooComplex();
+            break;
+        case SetWindowExt:
+            if (firstWindowWidth == 0 && firstWindowHeight == 0 && count >= 2) {
+                firstWindowHeight = qint16(param(0));
+                firstWindowWidth = qint16(param(1));
+            }
+            break;
+        default:
+            break;
+        }
+        if (points > budget.pointsPerRecord)
+            return tooComplex();
+        scan.points += points;
+        if (scan.points > budget.points || textCharacters > budget.textCharacters)
+            return tooComplex();
+        if (records + 4 * scan.points + 2 * textCharacters > budget.drawCost)
+            return tooComplex();
+        at += qsizetype(words) * 2;
+        if (function == End) {
+            ended = true;
+            break;
+        }
+    }
+    if (!ended)
+        return scan;
+
+    // The mapping a player sets up before it plays the records: for a placeable file the
+    // header's frame is the window, shown on a viewport of the same size, so that the device
+    // units are the header's and a window the file sets itself is drawn in the frame. A plain
+    // file keeps its own units: its first window, if it has one, is its viewport.
+    QByteArray setup;
+    if (placeable) {
+        if (fitsInt16(scan.frame.width()) && fitsInt16(scan.frame.height())) {
+            appendRecord(setup, SetMapMode, {MM_ANISOTROPIC});
+            appendRecord(setup, SetWindowOrg, {scan.frame.top(), scan.frame.left()});
+            appendRecord(setup, SetWindowExt, {scan.frame.height(), scan.frame.width()});
+            appendRecord(setup, SetViewportExt, {scan.frame.height(), scan.frame.width()});
+        }
+    } else if (firstWindowWidth != 0 && firstWindowHeight != 0) {
+        appendRecord(setup, SetViewportExt, {firstWindowHeight, firstWindowWidth});
+    }
+    const qsizetype recordsAt = headerAt + MetaHeaderSize;
+    scan.playable.reserve(at + setup.size());
+    scan.playable.append(bytes.constData(), recordsAt);
+    scan.playable.append(setup);
+    scan.playable.append(bytes.constData() + recordsAt, at - recordsAt);
+    qToLittleEndian<quint32>(quint32((scan.playable.size() - headerAt) / 2), scan.playable.data() + headerAt + 6);
+    qToLittleEndian<quint32>(largest, scan.playable.data() + headerAt + 12);
+    scan.result = Scan::Result::Fine;
+    return scan;
+}
+
+} // namespace Glimmerwick::Wmf

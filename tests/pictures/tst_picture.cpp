@@ -1,0 +1,167 @@
+#include "forms/StretchImage.h"
+#include "pictures/Picture.h"
+#include "support/PictureBytes.h"
+#include "support/PictureChecks.h"
+#include "support/PictureFolder.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Glimmerwick;
+using namespace Glimmerwick::Testing;
+
+class tst_Picture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawsGoodFiles_data();
+    void drawsGoodFiles();
+    void rejectsBadFiles_data();
+    void rejectsBadFiles();
+    void unreadableFile();
+    void paths_data();
+    void paths();
+    void emptyPathGivesEmptyPicture();
+    void messageNamesTheFileExactly();
+    void stretchImageKeepsItsRendering();
+
+private:
+    NumberedFolder m_folder;
+};
+
+// The bytes, not the name, say which format a file is.
+void tst_Picture::drawsGoodFiles_data()
+{
+    addDrawnColumns();
+
+    const QImage quarters = PictureFolder::quarters(Quarter);
+    const QSize shown(40, 30);
+    QTest::newRow("jpeg named .bmp") << m_folder.write(".bmp", jpegBytes(quarters, {})) << Quarter << shown << quarterProbes() << 24;
+    QTest::newRow("bmp named .gif") << m_folder.write(".gif", bmpBytes(quarters, {})) << Quarter << shown << quarterProbes() << 0;
+}
+
+void tst_Picture::drawsGoodFiles()
+{
+    checkDrawnRow();
+}
+
+void tst_Picture::rejectsBadFiles_data()
+{
+    addRefusedColumns();
+
+    const QImage quarters = PictureFolder::quarters(Quarter);
+    const QString notPicture = QStringLiteral("is not a BMP, GIF, JPEG or WMF picture");
+
+    QTest::newRow("not found") << m_folder.filePath(QStringLiteral("missing.jpg")) << QStringLiteral("was not found");
+    QTest::newRow("in a folder that is not there") << m_folder.filePath(QStringLiteral("nowhere/missing.jpg")) << QStringLiteral("was not found");
+    QTest::newRow("folder named x.jpg") << m_folder.makeFolder(QStringLiteral("x.jpg")) << QStringLiteral("is a folder");
+    QTest::newRow("folder path with a separator, no file") << m_folder.path() + QStringLiteral("/") << QStringLiteral("is a folder");
+    const QString fifo = m_folder.filePath(QStringLiteral("x.bmp"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QTest::newRow("named pipe named x.bmp") << fifo << QStringLiteral("is not an ordinary file");
+    QTest::newRow("device named like a picture") << QStringLiteral("/dev/zero") << QStringLiteral("is not an ordinary file");
+    QTest::newRow("zero bytes") << m_folder.write(".jpg", QByteArray()) << QStringLiteral("is empty");
+    QTest::newRow("text named .jpg") << m_folder.write(".jpg", "just some words, no picture\n") << notPicture;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        quarters.save(&buffer, "PNG");
+    }
+    QTest::newRow("PNG named .bmp") << m_folder.write(".bmp", png) << notPicture;
+
+    const QString loop = m_folder.filePath(QStringLiteral("loop.jpg"));
+    QVERIFY(QFile::link(loop + QStringLiteral(".other"), loop) && QFile::link(loop, loop + QStringLiteral(".other")));
+    QTest::newRow("a loop of symbolic links") << loop << QStringLiteral("symbolic links form a loop");
+}
+
+void tst_Picture::rejectsBadFiles()
+{
+    checkRefusedRow();
+}
+
+void tst_Picture::unreadableFile()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file");
+    const QString path = m_folder.writeQuarters(QStringLiteral("locked.bmp"), Quarter);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const Result<Picture> loaded = loadPicture(path);
+    QVERIFY2(!loaded, "the picture loaded");
+    QVERIFY2(loaded.error().contains(QStringLiteral("cannot be read")), qPrintable(loaded.error()));
+}
+
+void tst_Picture::paths_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString folder = m_folder.makeFolder(QStringLiteral("photos"));
+    m_folder.writeQuarters(QStringLiteral("photos/photo.jpg"), Quarter, "JPEG");
+    QTest::newRow("plain") << folder + QStringLiteral("/photo.jpg");
+    QTest::newRow("doubled separator, as in a root folder") << folder + QStringLiteral("//photo.jpg");
+    QTest::newRow("leading doubled separator") << QStringLiteral("/") + folder + QStringLiteral("/photo.jpg");
+    QTest::newRow("spaces") << m_folder.writeQuarters(QStringLiteral("my summer photo.jpg"), Quarter, "JPEG");
+    QTest::newRow("not ASCII") << m_folder.writeQuarters(QStringLiteral("Sommerhaus Ærø 夏.jpg"), Quarter, "JPEG");
+    QTest::newRow("long name") << m_folder.writeQuarters(QString(200, QLatin1Char('p')) + QStringLiteral(".gif.jpg"), Quarter, "JPEG");
+}
+
+void tst_Picture::paths()
+{
+    QFETCH(QString, path);
+    const Picture picture = loadPicture(path).value();
+    QCOMPARE(picture.size(), Quarter);
+    QVERIFY(near(picture.render(QSize(8, 6)).value().pixelColor(1, 1), Qt::red, 24));
+}
+
+void tst_Picture::emptyPathGivesEmptyPicture()
+{
+    const Picture picture = loadPicture(QString()).value();
+    QVERIFY(picture.isNull());
+    QVERIFY(picture.size().isEmpty());
+    const Result<QImage> nothing = picture.render(QSize(10, 10));
+    QVERIFY(nothing && nothing.value().isNull());
+}
+
+// The name goes into the message as it is, whatever it holds.
+void tst_Picture::messageNamesTheFileExactly()
+{
+    const QString path = m_folder.writeFile(QStringLiteral("percent-%1-%2.jpg"), withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65500, 65500));
+    const Result<Picture> loaded = loadPicture(path);
+    QVERIFY2(!loaded, "the picture loaded");
+    QCOMPARE(loaded.error(), QStringLiteral("The picture %1 is too large to show (65500 x 65500 pixels).").arg(QDir::toNativeSeparators(path)));
+}
+
+void tst_Picture::stretchImageKeepsItsRendering()
+{
+    const QString path = m_folder.writeQuarters(QStringLiteral("kept.jpg"), QSize(640, 480), "JPEG");
+    QWidget window;
+    StretchImage image(&window);
+    image.resize(80, 60);
+    image.setPicture(loadPicture(path).value());
+    const QImage first = image.rendering();
+    QCOMPARE(first.size(), QSize(80, 60));
+    QVERIFY(near(first.pixelColor(70, 50), Qt::white, 24));
+    // Repainting uses the rendering already made, even once the file has gone.
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
+    image.move(5, 5);
+    QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
+    QVERIFY(image.renderingFailure().isEmpty());
+    // A new size renders again; with the file gone that draws nothing, and says why.
+    image.resize(40, 30);
+    QVERIFY(image.rendering().isNull());
+    QCOMPARE(image.renderingFailure(), QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(path)));
+    const QString other = m_folder.writeQuarters(QStringLiteral("other.bmp"), Quarter, "BMP");
+    image.setPicture(loadPicture(other).value());
+    QVERIFY(image.renderingFailure().isEmpty());
+    QCOMPARE(image.rendering().size(), QSize(40, 30));
+    QVERIFY(near(image.rendering().pixelColor(5, 5), Qt::red, 0));
+}
+
+QTEST_MAIN(tst_Picture)
+#include "tst_picture.moc"
