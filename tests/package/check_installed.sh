@@ -60,6 +60,7 @@ readelf -lW "$binary" | grep -q GNU_RELRO || fail "$binary has no read-only relo
 readelf -sW --dyn-syms "$binary" | grep -q "__stack_chk_fail" || fail "$binary has no stack protector"
 readelf -sW --dyn-syms "$binary" | grep -q "_chk@" || fail "$binary uses no fortified functions"
 readelf -SW "$binary" | grep -Eq " \.(symtab|debug_info|comment) " && fail "$binary is not stripped"
+readelf -d "$binary" | grep -Eq "\((RPATH|RUNPATH)\)" && fail "$binary has a run path"
 
 [ $status -eq 0 ] && echo "installed package: every file in place"
 exit $status
