@@ -86,8 +86,12 @@ if (cd build/package/glimmerwick && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buil
             status=1
         fi
         for deb in build/package/*.deb; do
-            cmp "$deb" "$again/${deb##*/}" ||
-                { echo "package: not reproducible: diffoscope $deb $again/${deb##*/}"; status=1; }
+            if cmp "$deb" "$again/${deb##*/}"; then
+                echo "package: ${deb##*/} built again is the same"
+            else
+                echo "package: not reproducible: diffoscope $deb $again/${deb##*/}"
+                status=1
+            fi
         done
     else
         echo "package: not installed, or not as it should be"
