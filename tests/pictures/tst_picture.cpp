@@ -3,6 +3,7 @@
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -163,5 +164,5 @@ void tst_Picture::stretchImageKeepsItsRendering()
     QVERIFY(near(image.rendering().pixelColor(5, 5), Qt::red, 0));
 }
 
-QTEST_MAIN(tst_Picture)
+GLIMMERWICK_TEST_MAIN(tst_Picture)
 #include "tst_picture.moc"

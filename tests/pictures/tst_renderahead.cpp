@@ -3,6 +3,7 @@
 #include "pictures/RenderAhead.h"
 #include "support/FileChanges.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -171,5 +172,5 @@ void tst_RenderAhead::aFileChangedInTheTickItWasLoadedIsNotHeld()
     QCOMPARE(slides.heldCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_RenderAhead)
+GLIMMERWICK_TEST_GUILESS_MAIN(tst_RenderAhead)
 #include "tst_renderahead.moc"

@@ -9,6 +9,7 @@
 #include "still/frmOpt1Final.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmOpenPicForOpt1)
+GLIMMERWICK_TEST_MAIN(tst_frmOpenPicForOpt1)
 #include "tst_frmopenpicforopt1.moc"
