@@ -6,10 +6,10 @@
 # usage: scripts/install-deps.sh [--tests]
 set -eu
 
-# The compiler and build tools, Qt, libwmf and the libraries its headers include, libxcb for
-# the display check, dpkg-buildflags for the hardened build, and the faces the forms ask for.
+# The compiler and build tools, Qt, libjpeg, libxcb for the display check, dpkg-buildflags
+# for the hardened build, and the faces the forms and metafiles ask for.
 packages="cmake ninja-build g++ pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools libgl-dev
-libwmf-dev libexpat1-dev libjpeg-dev libpng-dev libxcb1-dev fonts-liberation fonts-dejavu"
+libjpeg-dev libpng-dev libxcb1-dev fonts-liberation fonts-dejavu"
 
 case "${1:-}" in
     "") ;;
