@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that are missing: with no argument, what building and running
 # Glimmerwick need; with --tests, also what its tests, package check, fuzzing and benchmarks
-# need.
+# need, and what builds and tests the Debian source package.
 #
 # usage: scripts/install-deps.sh [--tests]
 set -eu
@@ -17,10 +17,12 @@ case "${1:-}" in
         # Xvfb, a window manager and the X tools that drive the program; ImageMagick and
         # librsvg for pictures and icons; the validators of the desktop files, manual page and
         # package; the accessibility bus and its reader; clang with its sanitizer and fuzzer
-        # runtime; Google Benchmark, vips and hyperfine for the benchmarks.
+        # runtime; Google Benchmark, vips and hyperfine for the benchmarks; build-essential and
+        # debhelper for dpkg-buildpackage, and autopkgtest.
         packages="$packages libx11-dev libxfixes-dev xvfb xauth xdotool x11-utils openbox
 imagemagick librsvg2-bin desktop-file-utils appstream groff-base lintian file
-dbus at-spi2-core python3-pyatspi clang-14 libclang-rt-14-dev libbenchmark-dev libvips-tools hyperfine"
+dbus at-spi2-core python3-pyatspi clang-14 libclang-rt-14-dev libbenchmark-dev libvips-tools hyperfine
+build-essential debhelper autopkgtest"
         ;;
     *)
         echo "usage: $0 [--tests]" >&2

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test twice: an ordinary build and a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds the Debian
-# package from the ordinary build, checks it with lintian, installs it, runs the desktop tests
-# against the installed program and removes the package again; and a small clang build runs
-# the picture loader's fuzz target once over its seed corpus. Last, every QtTest program
-# runs under ThreadSanitizer (the folder lists, the pickers and the slide show start threads).
+# source and binary packages with dpkg-buildpackage, checks them with lintian, installs the
+# package, runs the desktop tests and autopkgtest against the installed program and removes
+# the package again; and a small clang build runs the picture loader's fuzz target once over
+# its seed corpus. Last, every QtTest program runs under ThreadSanitizer (the folder lists,
+# the pickers and the slide show start threads).
 #
 # usage: scripts/test.sh     (JOBS=N sets the number of parallel jobs; default: every core)
 set -eu
@@ -17,8 +18,8 @@ if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 
 # --- ordinary build ----------------------------------------------------------------------
 
-# Hardened as the package is built, since the package is made from this build; the benchmarks
-# are built too (not run), so that they keep up with the code.
+# Hardened as scripts/run.sh builds it; the benchmarks are built too (not run), so that they
+# keep up with the code.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_HARDENING=ON -DGLIMMERWICK_WERROR=ON \
     -DGLIMMERWICK_BENCHMARKS=ON
 cmake --build build/test -j "$jobs"
@@ -48,14 +49,21 @@ remove_package() {
 trap remove_package EXIT
 trap 'exit 130' INT TERM
 
-# Build it, check it, install it and run every desktop test against the installed program,
-# so that a file or a runtime dependency missing from it fails here.
-rm -f build/test/glimmerwick_*.deb
-if (cd build/test && cpack -G DEB) && package=$(ls "$PWD"/build/test/glimmerwick_*.deb); then
-    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$package" ||
+# Build it from a copy of the tree without its build folders (dpkg-buildpackage writes the
+# packages beside the tree it builds), check it, install it and run every desktop test against
+# the installed program, so that a file or a runtime dependency missing from it fails here;
+# then the same tests as autopkgtest runs them on the source and binary packages, and a second
+# build that must give the same .deb files.
+version=$(dpkg-parsechangelog -S Version)
+changes=$PWD/build/package/glimmerwick_${version}_$(dpkg --print-architecture).changes
+rm -rf build/package && mkdir -p build/package/glimmerwick
+tar --exclude=./build --exclude-vcs -cf - . | tar -C build/package/glimmerwick -xf -
+if (cd build/package/glimmerwick && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc) &&
+    [ -f "$changes" ]; then
+    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$changes" ||
         { echo "package: lintian found problems"; status=1; }
     if $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall --no-install-recommends \
-            -o DPkg::Lock::Timeout=300 "$package" &&
+            -o DPkg::Lock::Timeout=300 "${changes%.changes}.deb" &&
         tests/package/check_installed.sh; then
         for script in tests/desktop/test_*.sh; do
             result=0
@@ -65,6 +73,25 @@ if (cd build/test && cpack -G DEB) && package=$(ls "$PWD"/build/test/glimmerwick
                 77) echo "installed program: $script skipped" ;;
                 *) echo "installed program: $script FAILED"; status=1 ;;
             esac
+        done
+        # Status 0 only when every test passed; 2 is a skipped one.
+        $sudo autopkgtest "$changes" -- null || { echo "autopkgtest: did not pass"; status=1; }
+        # Reproducible: the source package built again, minutes later and in another folder,
+        # gives the same bytes.
+        again=build/package/again
+        mkdir -p "$again"
+        if ! (cd "$again" && dpkg-source -x "${changes%_*}.dsc" elsewhere >/dev/null &&
+                cd elsewhere && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc >../build.log 2>&1); then
+            echo "package: the second build failed ($again/build.log)"
+            status=1
+        fi
+        for deb in build/package/*.deb; do
+            if cmp "$deb" "$again/${deb##*/}"; then
+                echo "package: ${deb##*/} built again is the same"
+            else
+                echo "package: not reproducible: diffoscope $deb $again/${deb##*/}"
+                status=1
+            fi
         done
     else
         echo "package: not installed, or not as it should be"

@@ -49,8 +49,8 @@ grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
     fail "no machine-readable $doc/copyright"
 grep -q "^License: Expat" "$doc/copyright" 2>/dev/null || fail "$doc/copyright names no licence"
 version=$(dpkg-query -W -f='${Version}' glimmerwick 2>/dev/null)
-[ "$(zcat "$doc/changelog.Debian.gz" 2>/dev/null | dpkg-parsechangelog -l - -S Version 2>/dev/null)" = "$version" ] ||
-    fail "$doc/changelog.Debian.gz does not start with version $version"
+[ "$(zcat "$doc/changelog.gz" 2>/dev/null | dpkg-parsechangelog -l - -S Version 2>/dev/null)" = "$version" ] ||
+    fail "$doc/changelog.gz does not start with version $version"
 
 # Hardened and stripped, as Debian builds it.
 binary=/usr/bin/glimmerwick
@@ -60,6 +60,7 @@ readelf -lW "$binary" | grep -q GNU_RELRO || fail "$binary has no read-only relo
 readelf -sW --dyn-syms "$binary" | grep -q "__stack_chk_fail" || fail "$binary has no stack protector"
 readelf -sW --dyn-syms "$binary" | grep -q "_chk@" || fail "$binary uses no fortified functions"
 readelf -SW "$binary" | grep -Eq " \.(symtab|debug_info|comment) " && fail "$binary is not stripped"
+readelf -d "$binary" | grep -Eq "\((RPATH|RUNPATH)\)" && fail "$binary has a run path"
 
 [ $status -eq 0 ] && echo "installed package: every file in place"
 exit $status
