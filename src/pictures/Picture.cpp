@@ -4,8 +4,12 @@
 #include "pictures/gif/GifPicture.h"
 #include "pictures/jpeg/JpegPicture.h"
 #include "pictures/metafile/MetafilePicture.h"
+#include "pictures/LoadedFile.h"
 #include "pictures/PictureFile.h"
+#include "pictures/StoppableBuffer.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <new>
 
 namespace Glimmerwick {
@@ -22,15 +26,29 @@ QSize Picture::size() const
     return m_source ? m_source->size() : QSize();
 }
 
-Result<QImage> Picture::render(const QSize& size) const
+Result<QImage> Picture::render(const QSize& size, std::stop_token stop) const
 {
     if (!m_source || size.isEmpty())
         return QImage();
     try {
-        return m_source->render(size);
+        QByteArray bytes;
+        if (m_source->drawsFromBytes() && m_bytes) {
+            Result<QByteArray> read = m_bytes->bytes(m_path);
+            if (!read)
+                return read.failure();
+            bytes = std::move(read).value();
+        }
+        StoppableBuffer device(bytes, std::move(stop));
+        return m_source->render(device, size);
     } catch (const std::bad_alloc&) {
         return failed(PictureFile::outOfMemory(m_path));
     }
+}
+
+const FileDigest& Picture::digest() const
+{
+    static const FileDigest none;
+    return m_bytes ? m_bytes->digest() : none;
 }
 
 QImage Picture::Source::stretched(QImage image, const QSize& size)
@@ -61,7 +79,7 @@ namespace {
 
 struct Format {
     bool (*recognises)(const QByteArray& head);
-    Result<PictureSource> (*load)(QFile& file, const QString& path);
+    Result<PictureSource> (*load)(QIODevice& bytes, const QString& path);
 };
 
 // Told apart by their first bytes, whatever the file is named.
@@ -74,28 +92,50 @@ const Format Formats[] = {
 
 struct Loaded {
     PictureSource source;
+    std::shared_ptr<const LoadedFile> bytes;
     FileIdentity file;  // the very file it was read from
 };
+
+const Format* formatOf(const QByteArray& head)
+{
+    for (const Format& format : Formats) {
+        if (format.recognises(head))
+            return &format;
+    }
+    return nullptr;
+}
 
 Result<Loaded> load(const QString& path)
 {
     Result<std::unique_ptr<QFile>> opened = PictureFile::open(path);
     if (!opened)
         return opened.failure();
-    QFile& file = *opened.value();
-    const FileIdentity identity = FileIdentity::ofDescriptor(file.handle());
-    const QByteArray head = file.peek(64);
-    if (head.isEmpty() && file.size() == 0)
+    std::unique_ptr<QFile> file = std::move(opened).value();
+    const FileIdentity identity = FileIdentity::ofDescriptor(file->handle());
+    const QByteArray head = file->peek(64);
+    if (head.isEmpty() && file->size() == 0)
         return failed(QStringLiteral("The file %1 is empty, so it holds no picture.").arg(PictureFile::shownName(path)));
-    for (const Format& format : Formats) {
-        if (!format.recognises(head))
-            continue;
-        Result<PictureSource> source = format.load(file, path);
-        if (!source)
-            return source.failure();
-        return Loaded{std::move(source).value(), identity};
-    }
-    return failed(QStringLiteral("The file %1 is not a BMP, GIF, JPEG or WMF picture.").arg(PictureFile::shownName(path)));
+    const auto notAPicture = [&] {
+        return failed(QStringLiteral("The file %1 is not a BMP, GIF, JPEG or WMF picture.").arg(PictureFile::shownName(path)));
+    };
+    if (!formatOf(head))
+        return notAPicture();
+    // Read once: the checks, the digest and every later drawing see these very bytes.
+    if (!PictureFile::memoryAvailable(file->size()))
+        return failed(PictureFile::outOfMemory(path));
+    const std::optional<QByteArray> bytes = LoadedFile::readAll(file->handle());
+    if (!bytes)
+        return failed(QStringLiteral("The file %1 cannot be read.").arg(PictureFile::shownName(path)));
+    const Format* format = formatOf(bytes->left(64));
+    if (!format)
+        return notAPicture();
+    QBuffer device;
+    device.setData(*bytes);
+    device.open(QIODevice::ReadOnly);
+    Result<PictureSource> source = format->load(device, path);
+    if (!source)
+        return source.failure();
+    return Loaded{std::move(source).value(), std::make_shared<const LoadedFile>(std::move(file), FileDigest::of(*bytes)), identity};
 }
 
 } // namespace
@@ -110,6 +150,7 @@ Result<Picture> loadPicture(const QString& path)
             return loaded.failure();
         Loaded value = std::move(loaded).value();
         Picture picture(std::move(value.source));
+        picture.m_bytes = std::move(value.bytes);
         picture.m_file = value.file;
         picture.m_path = path;
         return picture;
