@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <new>
+#include <unistd.h>
 
 namespace Glimmerwick {
 
@@ -112,7 +113,9 @@ Result<Loaded> load(const QString& path)
         return opened.failure();
     std::unique_ptr<QFile> file = std::move(opened).value();
     const FileIdentity identity = FileIdentity::ofDescriptor(file->handle());
-    const QByteArray head = file->peek(64);
+    // Read past the file's own buffer, which a picture would keep for as long as it is shown.
+    QByteArray head(64, Qt::Uninitialized);
+    head.truncate(qMax<qsizetype>(0, ::pread(file->handle(), head.data(), size_t(head.size()), 0)));
     if (head.isEmpty() && file->size() == 0)
         return failed(QStringLiteral("The file %1 is empty, so it holds no picture.").arg(PictureFile::shownName(path)));
     const auto notAPicture = [&] {
