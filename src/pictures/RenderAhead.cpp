@@ -34,8 +34,7 @@ Result<QImage> RenderAhead::rendering(int key, const Picture& picture, const QSi
 {
     {
         std::unique_lock lock(m_mutex);
-        if (m_pending && m_pending->key == key)
-            m_pending.reset();  // not begun: made now instead
+        dropPendingLocked(key);  // not begun: made now instead
         if (m_busy && m_busy->key == key && (m_busy->path != picture.path() || m_busy->size != size))
             m_busy->stop.request_stop();
         m_finished.wait(lock, [&] { return !m_busy || m_busy->key != key; });
@@ -68,8 +67,7 @@ void RenderAhead::renderAhead(int key, const QString& path, const QSize& size)
     if (m_busy && m_busy->key == key) {
         if (m_busy->path == path && m_busy->size == size) {
             // Already under way; a request behind it would only make it again.
-            if (m_pending && m_pending->key == key)
-                m_pending.reset();
+            dropPendingLocked(key);
             return;
         }
         m_busy->stop.request_stop();
@@ -78,7 +76,8 @@ void RenderAhead::renderAhead(int key, const QString& path, const QSize& size)
     if (held != m_held.end() && held->second.size == size)
         job.held = held->second.file;
     job.generation = m_generation;
-    m_pending = std::move(job);
+    dropPendingLocked(key);
+    m_pending.push_back(std::move(job));
     if (!m_worker.joinable())
         m_worker = std::jthread([this](std::stop_token stop) { work(stop); });
     lock.unlock();
@@ -88,8 +87,7 @@ void RenderAhead::renderAhead(int key, const QString& path, const QSize& size)
 void RenderAhead::forget(int key)
 {
     std::unique_lock lock(m_mutex);
-    if (m_pending && m_pending->key == key)
-        m_pending.reset();
+    dropPendingLocked(key);
     if (m_busy && m_busy->key == key)
         m_busy->stop.request_stop();
     m_done.erase(key);
@@ -111,7 +109,7 @@ void RenderAhead::clear()
 {
     std::unique_lock lock(m_mutex);
     ++m_generation;
-    m_pending.reset();
+    m_pending.clear();
     if (m_busy)
         m_busy->stop.request_stop();
     m_done.clear();
@@ -122,6 +120,11 @@ int RenderAhead::madeAhead() const
 {
     std::unique_lock lock(m_mutex);
     return m_madeAhead;
+}
+
+void RenderAhead::dropPendingLocked(int key)
+{
+    std::erase_if(m_pending, [key](const Job& job) { return job.key == key; });
 }
 
 void RenderAhead::collectLocked()
@@ -150,10 +153,10 @@ void RenderAhead::work(std::stop_token stop)
         Job job;
         {
             std::unique_lock lock(m_mutex);
-            if (!m_wake.wait(lock, stop, [&] { return m_pending.has_value(); }))
+            if (!m_wake.wait(lock, stop, [&] { return !m_pending.empty(); }))
                 return;
-            job = std::move(*m_pending);
-            m_pending.reset();
+            job = std::move(m_pending.front());
+            m_pending.erase(m_pending.begin());
             m_busy = Busy{job.key, ownCopy(job.path), job.size, job.stop};
         }
         const std::stop_token dropped = job.stop.get_token();

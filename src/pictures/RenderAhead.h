@@ -14,6 +14,7 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace Glimmerwick {
 
@@ -38,9 +39,9 @@ public:
     // from the same path is waited for; one from another path is stopped. An empty picture,
     // or one whose file no longer renders, drops what `key` held.
     Result<QImage> rendering(int key, const Picture& picture, const QSize& size);
-    // Starts loading and rendering the file at `path` for `key` on the worker, in place of
-    // any such request not yet begun; one being made for `key` from another file is stopped
-    // and thrown away. Nothing is done while `key` holds a rendering of that file and the
+    // Starts loading and rendering the file at `path` for `key` on the worker, after the
+    // requests for other keys not yet begun and in place of one for `key`; one being made
+    // for `key` from another file is stopped and thrown away. Nothing is done while `key` holds a rendering of that file and the
     // file cannot have changed since (its identity is the same, and was settled).
     void renderAhead(int key, const QString& path, const QSize& size);
     // Lets go of what `key` holds, and of whatever is being made for it.
@@ -79,6 +80,7 @@ private:
     void work(std::stop_token stop);
     // Moves the finished renderings into the held ones; m_mutex is held.
     void collectLocked();
+    void dropPendingLocked(int key);
     const Held* find(int key, const FileDigest& bytes, const QSize& size) const;
 
     Loader m_load;
@@ -87,7 +89,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_wake;    // a job is waiting, or the worker must stop
     std::condition_variable m_finished;    // the worker has finished a job
-    std::optional<Job> m_pending;
+    std::vector<Job> m_pending;            // in the order asked, one a key
     std::optional<Busy> m_busy;            // the job being done now
     std::map<int, Held> m_done;
     quint64 m_generation = 0;              // moved on by clear(): older jobs' results are dropped
