@@ -18,10 +18,10 @@ case "${1:-}" in
         # Xvfb, a window manager and the X tools that drive the program; ImageMagick and
         # librsvg for pictures and icons; the validators of the desktop files, manual page and
         # package; the accessibility bus and its reader; clang with its sanitizer and fuzzer
-        # runtime; Google Benchmark, vips and hyperfine for the benchmarks.
+        # runtime; Google Benchmark, vips, hyperfine and the X test extension for the benchmarks.
         packages="$packages libx11-dev libxfixes-dev xvfb xauth xdotool x11-utils openbox
 imagemagick librsvg2-bin desktop-file-utils appstream groff-base lintian file
-dbus at-spi2-core python3-pyatspi clang-14 libclang-rt-14-dev libbenchmark-dev libvips-tools hyperfine"
+dbus at-spi2-core python3-pyatspi clang-14 libclang-rt-14-dev libbenchmark-dev libvips-tools hyperfine libxtst-dev"
         ;;
     *)
         echo "usage: $0 [--tests]" >&2
