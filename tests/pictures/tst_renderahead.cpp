@@ -109,8 +109,10 @@ void tst_RenderAhead::aHeldRenderingServesOnlyItsUnchangedFile()
     case Expected::SamePicture:
         QVERIFY2(next, qPrintable(next.error()));
         QCOMPARE(next.value().pixelColor(20, 15), Before);
-        // The same bytes, touched or not: the rendering held is used again.
-        QCOMPARE(next.value().cacheKey(), first.cacheKey());
+        // The same bytes, touched or not: the rendering held is used again at the turn (a
+        // touched file may be made again ahead, since its times moved).
+        if (!ahead || change == FileChange::Unchanged)
+            QCOMPARE(next.value().cacheKey(), first.cacheKey());
         break;
     case Expected::Black:
         QVERIFY(!next || next.value().isNull());
