@@ -92,10 +92,12 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 (cd build/sanitize && ctest --output-on-failure -j "$jobs") || status=1
 
-# The slide show's tests, the ones with a worker thread, under ThreadSanitizer.
+# The tests with a worker thread (the slide show's, the pickers' decoding ahead) under
+# ThreadSanitizer.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_TSAN=ON -DGLIMMERWICK_WERROR=ON
-cmake --build build/tsan -j "$jobs" --target tst_frmopt2final tst_frmopt2finalahead tst_renderahead
+cmake --build build/tsan -j "$jobs" --target tst_frmopt2final tst_frmopt2finalahead tst_renderahead \
+    tst_frmopenpicforopt1 tst_frmopenpicforopt3 tst_frmopenpicsforopt2
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(pwd)/../../tests/tsan.supp" \
-    ctest --output-on-failure -R '^tst_(frmopt2final|frmopt2finalahead|renderahead)$') || status=1
+    ctest --output-on-failure -R '^tst_(frmopt2final|frmopt2finalahead|renderahead|frmopenpicforopt1|frmopenpicforopt3|frmopenpicsforopt2)$') || status=1
 
 exit $status
