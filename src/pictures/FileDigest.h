@@ -20,6 +20,9 @@ struct FileDigest {
     }
 
     static FileDigest of(QByteArrayView bytes);
+    // Of every byte of the open file, read from its start to its end through a small buffer;
+    // invalid when it cannot be read.
+    static FileDigest ofDescriptor(int descriptor);
 };
 
 } // namespace Glimmerwick

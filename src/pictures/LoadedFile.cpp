@@ -2,24 +2,25 @@
 
 #include "pictures/PictureFile.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Glimmerwick {
 
-LoadedFile::LoadedFile(std::unique_ptr<QFile> file, FileDigest digest)
-    : m_file(std::move(file)), m_digest(digest)
+LoadedFile::LoadedFile(int descriptor, FileDigest digest)
+    : m_descriptor(descriptor), m_digest(digest)
 {
 }
 
-LoadedFile::~LoadedFile() = default;
+LoadedFile::~LoadedFile()
+{
+    ::close(m_descriptor);
+}
 
 Result<QByteArray> LoadedFile::bytes(const QString& path) const
 {
-    std::optional<QByteArray> bytes = readAll(m_file->handle());
+    std::optional<QByteArray> bytes = readAll(m_descriptor);
     if (!bytes)
         return failed(QStringLiteral("The file %1 cannot be read.").arg(PictureFile::shownName(path)));
     if (!(FileDigest::of(*bytes) == m_digest))

@@ -8,15 +8,14 @@
 #include <memory>
 #include <optional>
 
-class QFile;
-
 namespace Glimmerwick {
 
 // The file a picture was loaded from, kept open: drawing reads it again through the very
 // descriptor the load opened, never by its name, and only the bytes the load read will do.
 class LoadedFile {
 public:
-    LoadedFile(std::unique_ptr<QFile> file, FileDigest digest);
+    // Takes the descriptor over.
+    LoadedFile(int descriptor, FileDigest digest);
     ~LoadedFile();
     LoadedFile(const LoadedFile&) = delete;
     LoadedFile& operator=(const LoadedFile&) = delete;
@@ -32,7 +31,7 @@ public:
     static std::optional<QByteArray> readAll(int descriptor);
 
 private:
-    std::unique_ptr<QFile> m_file;
+    int m_descriptor;
     FileDigest m_digest;
 };
 

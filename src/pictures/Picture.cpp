@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <new>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Glimmerwick {
@@ -81,14 +82,17 @@ namespace {
 struct Format {
     bool (*recognises)(const QByteArray& head);
     Result<PictureSource> (*load)(QIODevice& bytes, const QString& path);
+    // Played once at load from its bytes, which are read whole for it; the others' checks
+    // read the file as they go, and drawing reads it whole again.
+    bool keptFromLoad;
 };
 
 // Told apart by their first bytes, whatever the file is named.
 const Format Formats[] = {
-    {BmpPicture::recognises, BmpPicture::load},
-    {GifPicture::recognises, GifPicture::load},
-    {JpegPicture::recognises, JpegPicture::load},
-    {MetafilePicture::recognises, MetafilePicture::load},
+    {BmpPicture::recognises, BmpPicture::load, false},
+    {GifPicture::recognises, GifPicture::load, false},
+    {JpegPicture::recognises, JpegPicture::load, false},
+    {MetafilePicture::recognises, MetafilePicture::load, true},
 };
 
 struct Loaded {
@@ -121,24 +125,41 @@ Result<Loaded> load(const QString& path)
     const auto notAPicture = [&] {
         return failed(QStringLiteral("The file %1 is not a BMP, GIF, JPEG or WMF picture.").arg(PictureFile::shownName(path)));
     };
-    if (!formatOf(head))
-        return notAPicture();
-    // Read once: the checks, the digest and every later drawing see these very bytes.
-    if (!PictureFile::memoryAvailable(file->size()))
-        return failed(PictureFile::outOfMemory(path));
-    const std::optional<QByteArray> bytes = LoadedFile::readAll(file->handle());
-    if (!bytes)
-        return failed(QStringLiteral("The file %1 cannot be read.").arg(PictureFile::shownName(path)));
-    const Format* format = formatOf(bytes->left(64));
+    const Format* format = formatOf(head);
     if (!format)
         return notAPicture();
-    QBuffer device;
-    device.setData(*bytes);
-    device.open(QIODevice::ReadOnly);
-    Result<PictureSource> source = format->load(device, path);
+    const auto cannotRead = [&] { return failed(QStringLiteral("The file %1 cannot be read.").arg(PictureFile::shownName(path))); };
+    Result<PictureSource> source = PictureSource();
+    FileDigest digest;
+    if (format->keptFromLoad) {
+        // What it plays is what its digest says.
+        if (!PictureFile::memoryAvailable(file->size()))
+            return failed(PictureFile::outOfMemory(path));
+        const std::optional<QByteArray> bytes = LoadedFile::readAll(file->handle());
+        if (!bytes)
+            return cannotRead();
+        if (formatOf(bytes->left(64)) != format)
+            return notAPicture();
+        QBuffer device;
+        device.setData(*bytes);
+        device.open(QIODevice::ReadOnly);
+        source = format->load(device, path);
+        digest = FileDigest::of(*bytes);
+    } else {
+        // Checked as it is read; the digest after, of every byte the drawing will decode.
+        source = format->load(*file, path);
+        if (source)
+            digest = FileDigest::ofDescriptor(file->handle());
+    }
     if (!source)
         return source.failure();
-    return Loaded{std::move(source).value(), std::make_shared<const LoadedFile>(std::move(file), FileDigest::of(*bytes)), identity};
+    if (!digest.isValid())
+        return cannotRead();
+    // The descriptor outlives the file object and its buffer, for as long as the picture.
+    const int kept = ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0);
+    if (kept < 0)
+        return cannotRead();
+    return Loaded{std::move(source).value(), std::make_shared<const LoadedFile>(kept, digest), identity};
 }
 
 } // namespace
