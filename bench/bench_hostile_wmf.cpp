@@ -2,6 +2,8 @@
 // drawn at 801 x 601, and the peak memory of doing it. Each case runs in a child process of its
 // own, so its peak is its own.
 #include "pictures/Picture.h"
+#include "support/LittleEndian.h"
+#include "support/MetafileWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,39 +24,15 @@ using namespace Glimmerwick;
 
 namespace {
 
-void put16(QByteArray& out, int v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-}
+using Testing::MetafileWriter;
+using Testing::put16;
+using Testing::put32;
 
-void put32(QByteArray& out, quint32 v)
+// A placeable metafile, 1000 units a side at 1000 units an inch, around `records`, with a
+// table of `objects` objects.
+QByteArray metafile(const QByteArray& records, quint32 largest, int objects = 1)
 {
-    put16(out, int(v & 0xFFFF));
-    put16(out, int(v >> 16));
-}
-
-// A placeable metafile, 1000 units a side at 1000 units an inch, around `records`.
-QByteArray metafile(const QByteArray& records, quint32 largest)
-{
-    QByteArray out;
-    put32(out, 0x9AC6CDD7);
-    put16(out, 0);
-    for (int v : {0, 0, 1000, 1000, 1000})
-        put16(out, v);
-    put32(out, 0);
-    quint16 sum = 0;
-    for (int i = 0; i < out.size(); i += 2)
-        sum ^= quint16(quint8(out[i]) | quint8(out[i + 1]) << 8);
-    put16(out, sum);
-    const QByteArray body = records + QByteArray("\x03\x00\x00\x00\x00\x00", 6);
-    for (int v : {1, 9, 0x0300})
-        put16(out, v);
-    put32(out, quint32(9 + body.size() / 2));
-    put16(out, 1);
-    put32(out, largest);
-    put16(out, 0);
-    return out + body;
+    return MetafileWriter::wrap(records, objects, largest, QRect(0, 0, 1000, 1000), 1000);
 }
 
 void record(QByteArray& out, int function, const std::vector<int>& words)
@@ -172,11 +150,7 @@ QByteArray objects(int count)
     QByteArray r;
     for (int i = 0; i < count; ++i)
         record(r, 0x02FA, {0, 1, 0, 0, 0});
-    QByteArray file = metafile(r, 8);
-    const int objectsAt = 22 + 10;
-    file[objectsAt] = char(count & 0xFF);
-    file[objectsAt + 1] = char(count >> 8);
-    return file;
+    return metafile(r, 8, count);
 }
 
 // Small rectangles excluded from the clipping region, one after another.

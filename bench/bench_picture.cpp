@@ -4,6 +4,8 @@
 #include "pictures/FileIdentity.h"
 #include "pictures/LoadedFile.h"
 #include "pictures/Picture.h"
+#include "support/LittleEndian.h"
+#include "support/MetafileWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +18,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <cstdio>
 #include <fstream>
@@ -68,26 +69,12 @@ QString photo(int width, int height, bool progressive = false)
     return path;
 }
 
-void put16(QByteArray& out, int v)
-{
-    char b[2];
-    qToLittleEndian<quint16>(quint16(v), b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray& out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian<quint32>(v, b);
-    out.append(b, 4);
-}
-
 void record(QByteArray& out, int function, std::initializer_list<int> words)
 {
-    put32(out, quint32(3 + words.size()));
-    put16(out, function);
+    Testing::put32(out, quint32(3 + words.size()));
+    Testing::put16(out, quint16(function));
     for (int w : words)
-        put16(out, w);
+        Testing::put16(out, quint16(w));
 }
 
 // A 2048 x 2048 placeable metafile: a thousand filled and outlined shapes and some text.
@@ -123,25 +110,7 @@ QString metafile()
         if (i % 50 == 0)
             record(records, 0x0521, {4, 'G' | 'l' << 8, 'o' | 'w' << 8, y, x});
     }
-    record(records, 0x0000, {});
-    QByteArray out;
-    put32(out, 0x9AC6CDD7);
-    put16(out, 0);
-    for (int v : {0, 0, 2048, 2048, 96})
-        put16(out, v);
-    put32(out, 0);
-    quint16 sum = 0;
-    for (int i = 0; i < out.size(); i += 2)
-        sum ^= qFromLittleEndian<quint16>(out.constData() + i);
-    put16(out, sum);
-    put16(out, 1);
-    put16(out, 9);
-    put16(out, 0x0300);
-    put32(out, quint32(9 + records.size() / 2));
-    put16(out, 3);
-    put32(out, 64);
-    put16(out, 0);
-    out += records;
+    const QByteArray out = Testing::MetafileWriter::wrap(records, 3, 64, QRect(0, 0, 2048, 2048), 96);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size())
         qFatal("could not write %s", qPrintable(path));

@@ -29,8 +29,18 @@ at() {
     read -r left top < <(window_origin "$1")
     echo $(( left + x + w / 2 )) $(( top + y + h / 2 ))
 }
-# rewrite N: another photo's bytes into pN.jpg, in place.
-rewrite() { cat "$PHOTOS/photo$(( ($1 + 5) % 10 )).jpg" > "$PICS/p$1.jpg"; cp "$PICS/p$1.jpg" /dev/null; }
+# rewrite N: pN.jpg changed in place, one byte of its compressed data, so that its bytes are
+# like none the program has seen.
+rewrite() {
+    local at old
+    at=$(( $(stat -c %s "$PICS/p$1.jpg") - 1000 ))
+    # Neither half of a marker nor of a stuffed 0xFF, and not turned into one.
+    while old=$(dd if="$PICS/p$1.jpg" bs=1 skip="$at" count=1 status=none | od -An -tu1); [ "$old" -eq 0 ] || [ "$old" -ge 254 ]; do
+        at=$(( at - 1 ))
+    done
+    # shellcheck disable=SC2059 # the byte as an octal escape
+    printf "\\$(printf %03o $(( old + 1 )))" | dd of="$PICS/p$1.jpg" bs=1 seek="$at" conv=notrunc status=none
+}
 restore() { cat "$PHOTOS/photo$1.jpg" > "$PICS/p$1.jpg"; }
 
 APP_DIR=$PICS start_app
@@ -78,8 +88,8 @@ picker() {
     click_control "$(wait_window "Choose Type...")" "push button=Cancel"
 }
 
-picker still >"$WORK/still.log"
-picker moving >"$WORK/moving.log"
+picker still | tee "$WORK/still.log"
+picker moving | tee "$WORK/moving.log"
 
 # The slide list: two photos at a delay of 1 second, OK to the first slide.
 open_menu "$main" alt+f
@@ -96,7 +106,8 @@ for round in $(seq "$rounds"); do
         list=$(wait_window "Open Pictures:")
         n=$(( (round * 2 + ${#kind}) % 10 ))
         for m in $n $(( (n + 1) % 10 )); do
-            click_control "$list" "list item=p$m.jpg"
+            click_control "$list" "list=Files"
+            xdotool key Home $(yes Down | head -n "$m" | tr '\n' ' ')
             click_control "$list" "push button=Add Picture"
             sleep 0.5
         done

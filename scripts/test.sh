@@ -3,8 +3,8 @@
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds the Debian
 # package from the ordinary build, checks it with lintian, installs it, runs the desktop tests
 # against the installed program and removes the package again; and a small clang build runs
-# the picture loader's fuzz target once over its seed corpus. Last, the slide show's tests,
-# which start a worker thread, run under ThreadSanitizer.
+# the picture loader's fuzz target once over its seed corpus. Last, every QtTest program
+# runs under ThreadSanitizer (the folder lists, the pickers and the slide show start threads).
 #
 # usage: scripts/test.sh     (JOBS=N sets the number of parallel jobs; default: every core)
 set -eu
@@ -92,12 +92,12 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 (cd build/sanitize && ctest --output-on-failure -j "$jobs") || status=1
 
-# The tests with a worker thread (the slide show's, the pickers' decoding ahead) under
-# ThreadSanitizer.
+# Every QtTest program under ThreadSanitizer: the folder lists read on worker threads (so
+# every picker does), the slide show makes its slides ahead on one. A failing allocation
+# returns null, as it does without the checker, for the test that runs out of memory.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERWICK_TSAN=ON -DGLIMMERWICK_WERROR=ON
-cmake --build build/tsan -j "$jobs" --target tst_frmopt2final tst_frmopt2finalahead tst_renderahead \
-    tst_frmopenpicforopt1 tst_frmopenpicforopt3 tst_frmopenpicsforopt2
-(cd build/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(pwd)/../../tests/tsan.supp" \
-    ctest --output-on-failure -R '^tst_(frmopt2final|frmopt2finalahead|renderahead|frmopenpicforopt1|frmopenpicforopt3|frmopenpicsforopt2)$') || status=1
+cmake --build build/tsan -j "$jobs"
+(cd build/tsan && TSAN_OPTIONS="halt_on_error=1 allocator_may_return_null=1 suppressions=$(pwd)/../../tests/tsan.supp" \
+    ctest --output-on-failure -j "$jobs" -R '^tst_') || status=1
 
 exit $status

@@ -3,6 +3,7 @@
 #include "app/StackLimit.h"
 #include "forms/ColorDialog.h"
 #include "forms/FormRegistry.h"
+#include "forms/GuardedApplication.h"
 #include "forms/MessageBoxes.h"
 #include "forms/PointerSwitch.h"
 #include "pictures/MemoryLimits.h"
@@ -15,6 +16,17 @@
 
 #include <cstdio>
 
+namespace {
+
+#ifdef NDEBUG
+using Application = QApplication;
+#else
+// A debug build stops with a message when an exception reaches one of Qt's frames.
+using Application = Glimmerwick::GuardedApplication<QApplication>;
+#endif
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     using namespace Glimmerwick;
@@ -24,7 +36,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     limitMemoryUse();
     QApplication::setApplicationName(QStringLiteral("glimmerwick"));
     QApplication::setDesktopFileName(QStringLiteral("glimmerwick"));

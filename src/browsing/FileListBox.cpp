@@ -2,6 +2,7 @@
 
 #include "browsing/FolderReading.h"
 #include "browsing/FolderWatch.h"
+#include "browsing/FolderWorkers.h"
 #include "browsing/ListDelegate.h"
 #include "browsing/ListRole.h"
 #include "browsing/NameListModel.h"
@@ -12,7 +13,6 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QThreadPool>
 
 namespace Glimmerwick {
 
@@ -109,7 +109,7 @@ void FileListBox::follow(const QString& path, const QString& pattern, const QStr
     const QString current = currentIndex().data(NameRole).toString();
     const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
     // Freeing a long list of names takes milliseconds: the worker threads do it.
-    QThreadPool::globalInstance()->start([old = m_model->setNames(names, widest)] {});
+    FolderWorkers::instance().run([old = m_model->setNames(names, widest)] { return std::function<void()>(); });
     const qsizetype selectedRow = selected.isEmpty() ? -1 : names.indexOf(selected);
     const qsizetype currentRow = names.indexOf(current);
     if (selectedRow >= 0)

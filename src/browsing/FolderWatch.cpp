@@ -1,11 +1,10 @@
 #include "browsing/FolderWatch.h"
 
+#include "browsing/FolderWorkers.h"
 #include "files/FileNames.h"
 #include "files/RuntimeError.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QThreadPool>
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <utility>
@@ -62,22 +61,17 @@ void FolderWatch::readAgain()
 {
     m_reading = true;
     const quint64 generation = m_generation;
-    QThreadPool::globalInstance()->start([alive = std::weak_ptr<int>(m_alive), this, generation, work = m_again()] {
+    FolderWorkers::instance().run([alive = std::weak_ptr<int>(m_alive), this, generation,
+                                   work = m_again()]() -> std::function<void()> {
         std::function<void()> show;
         try {
             show = work();
         } catch (const RuntimeError&) {
         }
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [alive, this, generation, show = std::move(show)] {
-                if (!alive.expired())
-                    done(generation, show);
-            },
-            Qt::QueuedConnection);
+        return [alive, this, generation, show = std::move(show)] {
+            if (!alive.expired())
+                done(generation, show);
+        };
     });
 }
 

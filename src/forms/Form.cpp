@@ -3,6 +3,7 @@
 #include "forms/Accessibility.h"
 #include "forms/FormRegistry.h"
 #include "forms/FormWindow.h"
+#include "forms/GuardedApplication.h"
 #include "forms/PointerSwitch.h"
 
 #include <QGroupBox>
@@ -211,6 +212,10 @@ void Form::run(const std::function<void()>& handler)
         if (!m_forms.hasEnded())
             m_forms.messageBoxes().show(QString::fromLocal8Bit(error.what()), MsgBoxStyle::Critical,
                                         QStringLiteral("Error:"));
+    } catch (...) {
+        // Anything else would unwind on through Qt's event delivery.
+        const QByteArray where = "the start of a handler of " + m_name.toUtf8();
+        abortOnStrayException(where.constData(), contextObject());
     }
 }
 

@@ -60,11 +60,29 @@ std::shared_ptr<Form> FormRegistry::ensureLoaded(const QString& name)
     } catch (const HandlerStopped&) {
         // The Load's own form went: the Load ends here. With its form still loaded (a form
         // it referred to could not be loaded) the stop goes on up to the handler.
-        if (instance->isLoaded())
+        if (instance->isLoaded()) {
+            dropFailedLoad(name, instance);
             throw;
+        }
+    } catch (...) {
+        dropFailedLoad(name, instance);
+        throw;
     }
     wait.check();
     return instance->isLoaded() ? instance : nullptr;
+}
+
+void FormRegistry::dropFailedLoad(const QString& name, const std::shared_ptr<Form>& instance)
+{
+    // A Load that raises leaves nothing loaded: whoever referred to the form gets the failure
+    // with the half-loaded instance already gone.
+    if (slot(name).instance != instance)
+        return;
+    try {
+        unload(name);
+    } catch (...) {
+        // The Load's failure is the one passed on.
+    }
 }
 
 void FormRegistry::load(const QString& name)

@@ -24,8 +24,9 @@ struct Services {
 
 // Every form exists once, under its name: not loaded, loaded and hidden, or loaded and
 // visible. Any reference to a form that is not loaded loads it first, running its Load
-// handler to the end inside the referring statement. The program ends as soon as no form
-// is loaded; from then on a reference loads nothing and stops the handler that made it.
+// handler to the end inside the referring statement; a Load that raises leaves the form not
+// loaded, and the failure goes on to the referring statement. The program ends as soon as no
+// form is loaded; from then on a reference loads nothing and stops the handler that made it.
 //
 // The registry keeps the handlers and Load handlers under way (Frame), innermost last. Every
 // call that handles events (a pause, a message box, the colour dialog, a reference whose Load
@@ -139,6 +140,8 @@ private:
     Slot& slot(const QString& name);
     // The loaded instance after loading it if needed; null if its Load handler saw it unloaded.
     std::shared_ptr<Form> ensureLoaded(const QString& name);
+    // Unloads an instance whose Load raised, if it is still the loaded one.
+    void dropFailedLoad(const QString& name, const std::shared_ptr<Form>& instance);
     void endIfNothingLoaded();
 
     Services m_services;

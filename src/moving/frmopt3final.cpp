@@ -142,12 +142,15 @@ void frmopt3final::reportLoadFailure()
 
 void frmopt3final::Form_Click()
 {
-    ShowCursor(true);
-    forms().show<frmOpenPicForOpt3>();
-    forms().hide<frmopt3final>();
+    dismiss();
 }
 
 void frmopt3final::Image1_Click()
+{
+    dismiss();
+}
+
+void frmopt3final::dismiss()
 {
     ShowCursor(true);
     forms().show<frmOpenPicForOpt3>();

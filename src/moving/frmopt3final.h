@@ -73,6 +73,8 @@ private:
     void runSteps(const Direction& direction);
     void placeFrame1();
     void reportLoadFailure();
+    // A click on the show: the pointer and the picker back; the hidden show goes on moving.
+    void dismiss();
 };
 
 } // namespace Glimmerwick

@@ -30,6 +30,22 @@ QString fileSystemPath(const QString& path)
     return cleaned;
 }
 
+// A QFile over a descriptor that the program closes itself. Qt is not built for the race
+// checker, so a descriptor closed inside QFile is closed out of its sight, and a number the
+// system hands out again would look shared between the threads that opened it.
+class DescriptorFile final : public QFile {
+public:
+    explicit DescriptorFile(int fd) : m_fd(fd) {}
+    ~DescriptorFile() override
+    {
+        QFile::close();
+        ::close(m_fd);
+    }
+
+private:
+    int m_fd;
+};
+
 const QString NotOrdinary = QStringLiteral("%1 is not an ordinary file (it is a device, pipe or socket), so it holds no picture.");
 
 } // namespace
@@ -62,11 +78,9 @@ Result<std::unique_ptr<QFile>> open(const QString& path)
         ::close(fd);
         return fail(NotOrdinary, path);
     }
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    std::unique_ptr<QFile> file = std::make_unique<DescriptorFile>(fd);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return fail(QStringLiteral("The file %1 cannot be read."), path);
-    }
     return file;
 }
 

@@ -29,12 +29,15 @@ frmOpt1Final::frmOpt1Final(FormRegistry& forms)
 
 void frmOpt1Final::Form_Click()
 {
-    forms().show<frmOpenPicForOpt1>();
-    forms().hide<frmOpt1Final>();
-    ShowCursor(true);
+    dismiss();
 }
 
 void frmOpt1Final::Image1_Click()
+{
+    dismiss();
+}
+
+void frmOpt1Final::dismiss()
 {
     forms().show<frmOpenPicForOpt1>();
     forms().hide<frmOpt1Final>();

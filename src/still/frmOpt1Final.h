@@ -19,6 +19,10 @@ public:
     void Image1_Click();
 
     StretchImage* Image1;
+
+private:
+    // A click on the show: back to the picker, the pointer shown.
+    void dismiss();
 };
 
 } // namespace Glimmerwick

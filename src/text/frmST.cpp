@@ -121,8 +121,8 @@ void frmST::Command3_Click()
     try {
         forms().show<frmOpt4Final>();
     } catch (const RuntimeError& error) {
-        // The show refused the entries before it came up; this form stays as it is.
-        forms().unload<frmOpt4Final>();
+        // The show refused the entries before it came up (and is not loaded); this form stays
+        // as it is.
         MsgBox(error.description(), MsgBoxStyle::Exclamation, QStringLiteral("Error:"));
         return;
     }

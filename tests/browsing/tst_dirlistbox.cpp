@@ -3,6 +3,7 @@
 #include "files/RuntimeError.h"
 #include "support/ModelColumn.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -205,5 +206,5 @@ void tst_DirListBox::folderListFollowsItsFolder()
     QCOMPARE(changes.size(), 0);
 }
 
-QTEST_MAIN(tst_DirListBox)
+GLIMMERWICK_TEST_MAIN(tst_DirListBox)
 #include "tst_dirlistbox.moc"

@@ -1,6 +1,7 @@
 #include "browsing/DriveListBox.h"
 #include "browsing/MountTable.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,5 +57,5 @@ void tst_DriveListBox::drivePickRaisesChangeOnlyWhenItDiffers()
     QCOMPARE(changes.count(), 2);
 }
 
-QTEST_MAIN(tst_DriveListBox)
+GLIMMERWICK_TEST_MAIN(tst_DriveListBox)
 #include "tst_drivelistbox.moc"

@@ -5,6 +5,7 @@
 #include "files/RuntimeError.h"
 #include "support/ModelColumn.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -287,5 +288,5 @@ void tst_FileListBox::followsOnlyTheOpenFolder()
     QCOMPARE(column(list.model(), NameRole), (QStringList{"b.bmp", "d.bmp", "e.bmp"}));
 }
 
-QTEST_MAIN(tst_FileListBox)
+GLIMMERWICK_TEST_MAIN(tst_FileListBox)
 #include "tst_filelistbox.moc"

@@ -1,4 +1,5 @@
 #include "browsing/MountTable.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -81,5 +82,5 @@ void tst_MountTable::driveOfPath()
     QCOMPARE(driveOf(path, drives), drive);
 }
 
-QTEST_MAIN(tst_MountTable)
+GLIMMERWICK_TEST_MAIN(tst_MountTable)
 #include "tst_mounttable.moc"

@@ -1,4 +1,5 @@
 #include "browsing/Wildcards.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -35,5 +36,5 @@ void tst_Wildcards::wildcards()
     QCOMPARE(matchesPattern(name, pattern), matches);
 }
 
-QTEST_MAIN(tst_Wildcards)
+GLIMMERWICK_TEST_MAIN(tst_Wildcards)
 #include "tst_wildcards.moc"

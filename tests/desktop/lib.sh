@@ -160,6 +160,24 @@ open_menu() {
         fail "no menu opened"
 }
 
+# keys WINDOW KEY...: presses the keys in that window, as a user without a mouse would.
+keys() {
+    xdotool windowactivate --sync "$1" key --delay 30 "${@:2}"
+}
+
+# open_type_chooser MAIN: File, New, Picture-Based Screen Saver from the main window, from the
+# keyboard; prints the type chooser's id once it is up.
+open_type_chooser() {
+    open_menu "$1" alt+f
+    local before
+    before=$(xdotool search --onlyvisible --class glimmerwick 2>/dev/null | wc -l)
+    xdotool key Right # New
+    within eval '[ "$(xdotool search --onlyvisible --class glimmerwick 2>/dev/null | wc -l)" -gt "$before" ]' ||
+        fail "the New menu did not open"
+    xdotool key Return # Picture-Based Screen Saver
+    wait_window "Choose Type..."
+}
+
 # pointer_state: "hidden" or "shown", as the X server draws the pointer now.
 pointer_state() {
     "${GLIMMERWICK_X11_POINTER:?set by the test run}"

@@ -20,11 +20,6 @@ check_window() {
     read_bus atspi_names "window '$1'" "$@"
 }
 
-# keys WINDOW KEY...: presses the keys in that window, as a user without a mouse would.
-keys() {
-    xdotool windowactivate --sync "$1" key --delay 30 "${@:2}"
-}
-
 # new_saver KEYS: File, New, then KEYS in the New menu.
 new_saver() {
     open_menu "$main" alt+f
@@ -47,8 +42,7 @@ road_about_screen() {
 }
 
 road_type_chooser() {
-    new_saver Return # Picture-Based Screen Saver
-    chooser=$(wait_window "Choose Type...")
+    chooser=$(open_type_chooser "$main")
     check_window "Choose Type..." \
         "label=Please select what type of picture-based screen saver you would like:" \
         "radio button=Single, Non-Moving Picture" "radio button=Single Moving Picture" \
@@ -59,8 +53,7 @@ road_type_chooser() {
 
 # The still-picture picker and its show; Enter in the file list takes the first picture.
 road_still_picker() {
-    new_saver Return
-    keys "$(wait_window "Choose Type...")" alt+o # "Single, Non-Moving Picture" is chosen
+    keys "$(open_type_chooser "$main")" alt+o # "Single, Non-Moving Picture" is chosen
     picker=$(wait_window "Open Picture:")
     check_window "Open Picture:" "combo box=Drive" "list=Folders" "list=Files" \
         "push button=Add Picture" "push button=Cancel"
@@ -95,8 +88,7 @@ road_text_setup() {
 # The roads below go back by clicks: where the focus stands on coming back to a form is
 # that form's own business.
 road_direction_chooser() {
-    new_saver Return
-    keys "$(wait_window "Choose Type...")" Down alt+o # "Single Moving Picture"
+    keys "$(open_type_chooser "$main")" Down alt+o # "Single Moving Picture"
     wait_window "Choose Direction:" >/dev/null
     check_window "Choose Direction:" \
         "radio button=Right To Left" "radio button=Left To Right" "radio button=Down" "radio button=Up" \
@@ -112,8 +104,7 @@ road_direction_chooser() {
 # The direction chooser and the picker stay loaded between visits with the focus where it was
 # left, so this road reaches the file list by a click and OK by its access key.
 road_moving_picker() {
-    new_saver Return
-    keys "$(wait_window "Choose Type...")" Down alt+o
+    keys "$(open_type_chooser "$main")" Down alt+o
     keys "$(wait_window "Choose Direction:")" alt+o
     picker=$(wait_window "Open Picture:")
     check_window "Open Picture:" "combo box=Drive" "list=Folders" "list=Files" \
@@ -132,8 +123,7 @@ road_moving_picker() {
 }
 
 road_count_and_delay() {
-    new_saver Return
-    keys "$(wait_window "Choose Type...")" Down Down alt+o # "Several Alternating Pictures"
+    keys "$(open_type_chooser "$main")" Down Down alt+o # "Several Alternating Pictures"
     wait_window "Choose:" >/dev/null
     check_window "Choose:" \
         "label=Choose how many pictures you want to add and also choose how long (in seconds) the delay time will be:" \
@@ -153,8 +143,7 @@ pick_count_and_delay() {
 
 # Ten pictures: the list opens with all ten slots.
 road_picture_list() {
-    new_saver Return
-    keys "$(wait_window "Choose Type...")" Down Down alt+o
+    keys "$(open_type_chooser "$main")" Down Down alt+o
     pick_count_and_delay End Home # 10 pictures, 1 second
     wait_window "Open Pictures:" >/dev/null
     slots=()
@@ -172,8 +161,7 @@ road_picture_list() {
 
 # Two pictures, both added by Enter in the file list, and the slide show of them.
 road_slide_show() {
-    new_saver Return
-    keys "$(wait_window "Choose Type...")" Down Down alt+o
+    keys "$(open_type_chooser "$main")" Down Down alt+o
     pick_count_and_delay Home Home # 2 pictures, 1 second
     keys "$(wait_window "Open Pictures:")" Tab Tab Return Return alt+o
     expect_visible "Form1"

@@ -19,21 +19,11 @@ probe() {
     read_bus atspi_probe "window '$1': $2" "$@"
 }
 
-keys() {
-    xdotool windowactivate --sync "$1" key --delay 30 "${@:2}"
-}
-
-new_picture_saver() {
-    open_menu "$main" alt+f
-    xdotool key Right Return
-    wait_window "Choose Type..."
-}
-
 start_app
 main=$(wait_window "Glimmerwick ")
 
 # The type chooser opens on its first option: Tab to OK, and Enter opens the picker.
-chooser=$(new_picture_saver)
+chooser=$(open_type_chooser "$main")
 keys "$chooser" Tab
 probe "Choose Type..." focused | grep -q '^push button|OK|' || fail "Tab did not reach OK: $(cat "$WORK/atspi_probe.txt")"
 keys "$chooser" Return
@@ -68,7 +58,7 @@ click_control "$chooser" "push button=Cancel"
 main=$(wait_window "Glimmerwick ")
 
 # The picture list for three pictures: count 3, delay 1, from the keyboard.
-keys "$(new_picture_saver)" Down Down alt+o
+keys "$(open_type_chooser "$main")" Down Down alt+o
 keys "$(wait_window "Choose:")" Tab Tab Return Home Down Return Tab Return Home Return alt+o
 wait_window "Open Pictures:" >/dev/null
 probe "Open Pictures:" showing >/dev/null

@@ -48,9 +48,7 @@ start_limited() {
     (cd "$APP_DIR" && ulimit -v "$1" && exec "$GLIMMERWICK") >"$WORK/app.log" 2>&1 &
     APP_PID=$!
     main=$(wait_window "Glimmerwick ")
-    open_menu "$main" alt+f
-    xdotool key Right Return
-    chooser=$(wait_window "Choose Type...")
+    chooser=$(open_type_chooser "$main")
     click_control "$chooser" "radio button=Single, Non-Moving Picture"
     click_control "$chooser" "push button=OK"
     picker=$(wait_window "Open Picture:")

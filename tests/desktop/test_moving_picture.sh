@@ -12,11 +12,7 @@ mkdir -p "$APP_DIR"
 
 start_app
 main=$(wait_window "Glimmerwick ")
-open_menu "$main" alt+f
-xdotool key Right   # New
-sleep 0.3
-xdotool key Return  # Picture-Based Screen Saver
-chooser=$(wait_window "Choose Type...")
+chooser=$(open_type_chooser "$main")
 click_control "$chooser" "radio button=Single Moving Picture"
 click_control "$chooser" "push button=OK"
 direction=$(wait_window "Choose Direction:")

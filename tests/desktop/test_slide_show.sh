@@ -25,9 +25,7 @@ mkdir -p "$PICS"
 APP_DIR="$PICS" start_app
 
 main=$(wait_window "Glimmerwick ")
-open_menu "$main" alt+f
-xdotool key Right Return   # New, Picture-Based Screen Saver
-chooser=$(wait_window "Choose Type...")
+chooser=$(open_type_chooser "$main")
 click_control "$chooser" "radio button=Several Alternating Pictures"   # "Several Alternating Pictures"
 click_control "$chooser" "push button=OK"
 

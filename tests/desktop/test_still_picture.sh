@@ -23,9 +23,7 @@ SECOND=(0,0=FFFF00 400,300=FFFF00 800,600=FFFF00 801,600=000000 800,601=000000 1
 
 start_app
 main=$(wait_window "Glimmerwick ")
-open_menu "$main" alt+f
-xdotool key Right Return   # New, Picture-Based Screen Saver
-chooser=$(wait_window "Choose Type...")
+chooser=$(open_type_chooser "$main")
 click_control "$chooser" "radio button=Single, Non-Moving Picture"    # "Single, Non-Moving Picture"
 click_control "$chooser" "push button=OK"
 picker=$(wait_window "Open Picture:")

@@ -4,16 +4,9 @@
 . "$(dirname "$0")/lib.sh"
 start_x
 
-# open_chooser MAIN: runs the menu command from the main window; prints the chooser's id.
-open_chooser() {
-    open_menu "$1" alt+f
-    xdotool key Right Return   # New, then its first item
-    wait_window "Choose Type..."
-}
-
 start_app
 main=$(wait_window "Glimmerwick ")
-chooser=$(open_chooser "$main")
+chooser=$(open_type_chooser "$main")
 expect_visible "Choose Type..."
 [ "$(inside_size "$chooser")" = "236x200" ] || fail "chooser inside is $(inside_size "$chooser")"
 [ -n "${SHOTS:-}" ] && /usr/bin/import -window root "$SHOTS/type-chooser.png"
@@ -23,7 +16,7 @@ main=$(wait_window "Glimmerwick ")
 expect_visible "Glimmerwick "
 
 # A fresh chooser again has the first option chosen: OK (Alt+O) goes on to the still-picture picker.
-chooser=$(open_chooser "$main")
+chooser=$(open_type_chooser "$main")
 xdotool windowactivate --sync "$chooser" key alt+o
 expect_visible "Open Picture:"
 echo PASS

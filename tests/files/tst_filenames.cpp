@@ -1,4 +1,5 @@
 #include "files/FileNames.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -39,5 +40,5 @@ void tst_FileNames::fileNamesRoundTrip()
     QVERIFY(!displayFileName(name).contains(QChar(0xDCFF)));
 }
 
-QTEST_MAIN(tst_FileNames)
+GLIMMERWICK_TEST_MAIN(tst_FileNames)
 #include "tst_filenames.moc"

@@ -8,6 +8,7 @@
 #include "forms/StretchImage.h"
 #include "shell/frmMain.h"
 #include "shell/frmSBI.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QAccessible>
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Accessibility)
+GLIMMERWICK_TEST_MAIN(tst_Accessibility)
 #include "tst_accessibility.moc"

@@ -1,4 +1,5 @@
 #include "forms/ColorDialog.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ColorDialog)
+GLIMMERWICK_TEST_MAIN(tst_ColorDialog)
 #include "tst_colordialog.moc"

@@ -4,6 +4,7 @@
 #include "forms/FormWindow.h"
 #include "forms/OptionButton.h"
 #include "shell/frmMain.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QLineEdit>
@@ -114,6 +115,25 @@ public:
     QPushButton* Command1;
 };
 
+// A form whose Load shows it, then fails as a show does on entries it refuses.
+class frmFailing final : public Form {
+public:
+    static constexpr const char* Name = "frmFailing";
+    explicit frmFailing(FormRegistry& forms)
+        : Form(forms, Name, dialogDesign("Failing"))
+    {
+        Command1 = makeButton(inside(), "Command1", QStringLiteral("Fail"), {120, 120, 1500, 375});
+    }
+    void Form_Load() override
+    {
+        journal << QStringLiteral("load failing");
+        forms().show<frmFailing>();
+        throw RuntimeError(QStringLiteral("Refused."));
+    }
+    void Form_Unload() override { journal << QStringLiteral("unload failing"); }
+    QPushButton* Command1;
+};
+
 // The program's forms and the test forms above, with the main window up unless asked not to.
 std::unique_ptr<TestProgram> program(bool start = true)
 {
@@ -121,6 +141,7 @@ std::unique_ptr<TestProgram> program(bool start = true)
     p->forms().add<frmPlain>();
     p->forms().add<frmLooping>();
     p->forms().add<frmWaiting>();
+    p->forms().add<frmFailing>();
     if (start)
         p->forms().start<frmMain>();
     return p;
@@ -368,6 +389,50 @@ private slots:
         QVERIFY(!p->forms().isVisible(QStringLiteral("frmWaiting")));
     }
 
+    // A Load that raises leaves nothing loaded, whether the statement that referred to the
+    // form gets the failure or the handler it ran in shows it.
+    void loadThatRaisesLeavesNothingLoaded_data()
+    {
+        QTest::addColumn<bool>("fromHandler");
+        QTest::newRow("referred to directly") << false;
+        QTest::newRow("referred to by a handler") << true;
+    }
+    void loadThatRaisesLeavesNothingLoaded()
+    {
+        QFETCH(bool, fromHandler);
+        auto p = program();
+        const auto failingWindows = [] {
+            int found = 0;
+            for (const QWidget* widget : QApplication::topLevelWidgets())
+                found += widget->objectName() == QLatin1String("frmFailing");
+            return found;
+        };
+        int windowsWhileShown = -1;
+        p->boxes.whileShown = [&](const auto&) { windowsWhileShown = failingWindows(); };
+        if (fromHandler) {
+            p->forms().show<frmWaiting>();
+            frmWaiting::wait = [](frmWaiting& f) { f.forms().show<frmFailing>(); };
+            p->forms().get<frmWaiting>().Command1->click();
+            TestProgram::settle();
+            // The run-time error that no handler caught is shown with the failed form gone.
+            QCOMPARE(p->boxes.shown.size(), 1);
+            QCOMPARE(p->boxes.shown.first().text, QStringLiteral("Refused."));
+            QCOMPARE(windowsWhileShown, 0);
+            QCOMPARE(journal, (QStringList{QStringLiteral("wait"), QStringLiteral("load failing"),
+                                           QStringLiteral("unload failing")}));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(RuntimeError, p->forms().show<frmFailing>());
+            QCOMPARE(journal, (QStringList{QStringLiteral("load failing"), QStringLiteral("unload failing")}));
+        }
+        QCOMPARE(failingWindows(), 0);
+        QVERIFY(!p->forms().isLoaded<frmFailing>());
+        QVERIFY(!p->forms().hasEnded());
+        // The next reference makes a fresh instance and runs its Load again.
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, p->forms().load<frmFailing>());
+        QCOMPARE(journal.count(QStringLiteral("load failing")), 2);
+        QVERIFY(!p->forms().isLoaded<frmFailing>());
+    }
+
     void closeBoxOnlyWhereThereIsOne()
     {
         auto p = program();
@@ -378,5 +443,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_FormRegistry)
+GLIMMERWICK_TEST_MAIN(tst_FormRegistry)
 #include "tst_formregistry.moc"

@@ -2,6 +2,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormWindow.h"
 #include "shell/frmMain.h"
+#include "support/TestMain.h"
 #include "support/frmKeys.h"
 #include "support/KeyPresses.h"
 #include "support/StartFolder.h"
@@ -179,5 +180,5 @@ void tst_KeyboardCommands::mainMenuFromKeys()
     QCOMPARE(p.forms().hasEnded(), visible.isEmpty());
 }
 
-QTEST_MAIN(tst_KeyboardCommands)
+GLIMMERWICK_TEST_MAIN(tst_KeyboardCommands)
 #include "tst_keyboardcommands.moc"

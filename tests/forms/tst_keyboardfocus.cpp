@@ -7,6 +7,7 @@
 #include "slides/frmHMHL.h"
 #include "slides/frmOpenPicsForOpt2.h"
 #include "still/frmOpenPicForOpt1.h"
+#include "support/TestMain.h"
 #include "support/frmKeys.h"
 #include "support/KeyPresses.h"
 #include "support/StartFolder.h"
@@ -210,5 +211,5 @@ void tst_KeyboardFocus::controlsBelowTheEdgeTakeNoFocus()
     QVERIFY(list.slot(2)->isVisible());
 }
 
-QTEST_MAIN(tst_KeyboardFocus)
+GLIMMERWICK_TEST_MAIN(tst_KeyboardFocus)
 #include "tst_keyboardfocus.moc"

@@ -6,6 +6,7 @@
 #include "pictures/Picture.h"
 #include "still/frmOpenPicForOpt1.h"
 #include "still/frmOpt1Final.h"
+#include "support/TestMain.h"
 #include "support/frmKeys.h"
 #include "support/KeyPresses.h"
 #include "support/StartFolder.h"
@@ -123,5 +124,5 @@ void tst_KeyboardLists::pickListsTakeEnterAndSpace()
     QCOMPARE(visibleForms(p.forms()), QStringList{form});
 }
 
-QTEST_MAIN(tst_KeyboardLists)
+GLIMMERWICK_TEST_MAIN(tst_KeyboardLists)
 #include "tst_keyboardlists.moc"

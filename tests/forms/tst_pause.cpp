@@ -1,5 +1,6 @@
 #include "forms/Clock.h"
 #include "forms/Pause.h"
+#include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Pause)
+GLIMMERWICK_TEST_MAIN(tst_Pause)
 #include "tst_pause.moc"

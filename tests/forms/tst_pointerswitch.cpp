@@ -1,4 +1,5 @@
 #include "forms/PointerSwitch.h"
+#include "support/TestMain.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -49,5 +50,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_PointerSwitch)
+GLIMMERWICK_TEST_MAIN(tst_PointerSwitch)
 #include "tst_pointerswitch.moc"

@@ -1,5 +1,6 @@
 #include "forms/FormLayout.h"
 #include "forms/FormWindow.h"
+#include "support/TestMain.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -67,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_TabOrder)
+GLIMMERWICK_TEST_MAIN(tst_TabOrder)
 #include "tst_taborder.moc"

@@ -4,6 +4,7 @@
 #include "moving/frmOpenPicForOpt3.h"
 #include "shell/frmSelectPicBasedScrSaver.h"
 #include "support/LayoutCheck.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -99,5 +100,5 @@ void tst_frmdir::backKeepsChoice()
     QVERIFY(form.opt7->isChecked());
 }
 
-QTEST_MAIN(tst_frmdir)
+GLIMMERWICK_TEST_MAIN(tst_frmdir)
 #include "tst_frmdir.moc"

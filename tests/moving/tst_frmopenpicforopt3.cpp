@@ -9,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -196,5 +197,5 @@ void tst_frmopenpicforopt3::doubleClickIsOk()
     QCOMPARE(p.pointer.count(), -1);
 }
 
-QTEST_MAIN(tst_frmopenpicforopt3)
+GLIMMERWICK_TEST_MAIN(tst_frmopenpicforopt3)
 #include "tst_frmopenpicforopt3.moc"

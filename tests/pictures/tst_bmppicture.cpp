@@ -2,6 +2,7 @@
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -180,5 +181,5 @@ void tst_BmpPicture::rejectsBadFiles()
     checkRefusedRow();
 }
 
-QTEST_MAIN(tst_BmpPicture)
+GLIMMERWICK_TEST_MAIN(tst_BmpPicture)
 #include "tst_bmppicture.moc"

@@ -2,6 +2,7 @@
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -216,5 +217,5 @@ void tst_GifPicture::gifWithDamagedCodes()
     QVERIFY2(refused > 10 && refused < 290, qPrintable(QString::number(refused)));
 }
 
-QTEST_MAIN(tst_GifPicture)
+GLIMMERWICK_TEST_MAIN(tst_GifPicture)
 #include "tst_gifpicture.moc"

@@ -3,6 +3,7 @@
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -248,5 +249,5 @@ void tst_JpegPicture::notEnoughMemory()
     QCOMPARE(QString::fromUtf8(answer), QStringLiteral("There is not enough memory to show the picture %1.").arg(QDir::toNativeSeparators(path)));
 }
 
-QTEST_MAIN(tst_JpegPicture)
+GLIMMERWICK_TEST_MAIN(tst_JpegPicture)
 #include "tst_jpegpicture.moc"

@@ -1,6 +1,7 @@
 #include "pictures/Picture.h"
 #include "support/MetafileWriter.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -413,5 +414,5 @@ void tst_Metafile::withinBudgetStillLoads()
     QVERIFY(near(image.pixelColor(65, 65), Qt::blue));
 }
 
-QTEST_MAIN(tst_Metafile)
+GLIMMERWICK_TEST_MAIN(tst_Metafile)
 #include "tst_metafile.moc"

@@ -2,6 +2,7 @@
 #include "support/MetafileWriter.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -220,5 +221,5 @@ void tst_MetafilePicture::rejectsBadFiles()
     checkRefusedRow();
 }
 
-QTEST_MAIN(tst_MetafilePicture)
+GLIMMERWICK_TEST_MAIN(tst_MetafilePicture)
 #include "tst_metafilepicture.moc"

@@ -4,6 +4,7 @@
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -255,6 +256,5 @@ void tst_Picture::drawnFromTheBytesItsLoadRead()
     QVERIFY2(near(image.value().pixelColor(4, 3), Qt::red, 24), qPrintable(image.value().pixelColor(4, 3).name()));
 }
 
-
-QTEST_MAIN(tst_Picture)
+GLIMMERWICK_TEST_MAIN(tst_Picture)
 #include "tst_picture.moc"

@@ -3,6 +3,7 @@
 #include "pictures/RenderAhead.h"
 #include "support/FileChanges.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 #include "support/WholeSecondFolder.h"
 
 #include <QFile>
@@ -324,5 +325,5 @@ void tst_RenderAhead::aNewerRequestDropsTheOlderDecode()
     QCOMPARE(picker.madeAhead(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_RenderAhead)
+GLIMMERWICK_TEST_GUILESS_MAIN(tst_RenderAhead)
 #include "tst_renderahead.moc"

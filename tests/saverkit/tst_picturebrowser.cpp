@@ -5,6 +5,7 @@
 #include "forms/LoadPicture.h"
 #include "saverkit/PictureBrowser.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -324,5 +325,5 @@ void tst_PictureBrowser::unusualNamesOpenTheVeryFile()
     ::unlink(raw.constData());
 }
 
-QTEST_MAIN(tst_PictureBrowser)
+GLIMMERWICK_TEST_MAIN(tst_PictureBrowser)
 #include "tst_picturebrowser.moc"

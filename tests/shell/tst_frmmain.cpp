@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSBI.h"
 #include "support/LayoutCheck.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QAction>
@@ -198,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmMain)
+GLIMMERWICK_TEST_MAIN(tst_frmMain)
 #include "tst_frmmain.moc"

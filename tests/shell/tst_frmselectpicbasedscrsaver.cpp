@@ -6,6 +6,7 @@
 #include "slides/frmHMHL.h"
 #include "still/frmOpenPicForOpt1.h"
 #include "support/LayoutCheck.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -188,5 +189,5 @@ void tst_frmSelectPicBasedScrSaver::cancelReturnsToTheMainWindowAndForgetsTheCho
     QVERIFY(!fresh.Option3->isChecked());
 }
 
-QTEST_MAIN(tst_frmSelectPicBasedScrSaver)
+GLIMMERWICK_TEST_MAIN(tst_frmSelectPicBasedScrSaver)
 #include "tst_frmselectpicbasedscrsaver.moc"

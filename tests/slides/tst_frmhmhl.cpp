@@ -3,6 +3,7 @@
 #include "slides/frmHMHL.h"
 #include "slides/frmOpenPicsForOpt2.h"
 #include "support/LayoutCheck.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -177,5 +178,5 @@ void tst_frmHMHL::cancelResetsThePicks()
     QCOMPARE(after.Combo2->currentText(), QString());
 }
 
-QTEST_MAIN(tst_frmHMHL)
+GLIMMERWICK_TEST_MAIN(tst_frmHMHL)
 #include "tst_frmhmhl.moc"

@@ -7,6 +7,7 @@
 #include "slides/frmOpt2Final.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -392,5 +393,5 @@ void tst_frmOpenPicsForOpt2::okHidesPointerAndListAndStartsTheShow()
     QVERIFY(t.p.forms().hasEnded());
 }
 
-QTEST_MAIN(tst_frmOpenPicsForOpt2)
+GLIMMERWICK_TEST_MAIN(tst_frmOpenPicsForOpt2)
 #include "tst_frmopenpicsforopt2.moc"

@@ -5,6 +5,7 @@
 #include "slides/frmOpenPicsForOpt2.h"
 #include "slides/frmOpt2Final.h"
 #include "support/ShowDriver.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -248,5 +249,5 @@ void tst_frmOpt2Final::restartKeepsCountAndDelayAndReadsTheNewSlots()
         QCOMPARE(after[i], cycle[(start + i) % 3]);
 }
 
-QTEST_MAIN(tst_frmOpt2Final)
+GLIMMERWICK_TEST_MAIN(tst_frmOpt2Final)
 #include "tst_frmopt2final.moc"

@@ -1,3 +1,4 @@
+#include "forms/GuardedApplication.h"
 #include "forms/StretchImage.h"
 #include "pictures/FileIdentity.h"
 #include "pictures/RenderAhead.h"
@@ -40,14 +41,14 @@ private slots:
 
 // Counts the events delivered to widgets or to the program's own objects on any thread but
 // the one the program runs on.
-class ThreadCheckingApplication final : public QApplication {
+class ThreadCheckingApplication final : public GuardedApplication<QApplication> {
 public:
-    using QApplication::QApplication;
+    using GuardedApplication::GuardedApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
         if (QThread::currentThread() != thread() && (receiver->isWidgetType() || receiver->thread() == thread()))
             offThread.fetch_add(1);
-        return QApplication::notify(receiver, event);
+        return GuardedApplication::notify(receiver, event);
     }
     static inline std::atomic<int> offThread {0};
 };

@@ -12,6 +12,7 @@
 #include "support/FileChanges.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -396,5 +397,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmOpenPicForOpt1)
+GLIMMERWICK_TEST_MAIN(tst_frmOpenPicForOpt1)
 #include "tst_frmopenpicforopt1.moc"

@@ -5,6 +5,7 @@
 #include "still/frmOpenPicForOpt1.h"
 #include "still/frmOpt1Final.h"
 #include "support/PictureFolder.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 
 #include <QApplication>
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frmOpt1Final)
+GLIMMERWICK_TEST_MAIN(tst_frmOpt1Final)
 #include "tst_frmopt1final.moc"

@@ -198,16 +198,22 @@ void MetafileWriter::bitmap(const QRect& target, const QImage& image)
 
 QByteArray MetafileWriter::bytes() const
 {
+    return wrap(m_records, m_objects, m_largest, m_frame, m_unitsPerInch);
+}
+
+QByteArray MetafileWriter::wrap(const QByteArray& records, int objects, quint32 largest, const QRect& frame,
+                                int unitsPerInch)
+{
     QByteArray out;
-    if (m_frame.isValid()) {
+    if (frame.isValid()) {
         QByteArray header;
         put32(header, 0x9AC6CDD7);
         put16(header, 0);
-        put16(header, s16(m_frame.left()));
-        put16(header, s16(m_frame.top()));
-        put16(header, s16(m_frame.left() + m_frame.width()));
-        put16(header, s16(m_frame.top() + m_frame.height()));
-        put16(header, quint16(m_unitsPerInch));
+        put16(header, s16(frame.left()));
+        put16(header, s16(frame.top()));
+        put16(header, s16(frame.left() + frame.width()));
+        put16(header, s16(frame.top() + frame.height()));
+        put16(header, quint16(unitsPerInch));
         put32(header, 0);
         quint16 sum = 0;
         for (int i = 0; i < header.size(); i += 2)
@@ -215,15 +221,15 @@ QByteArray MetafileWriter::bytes() const
         put16(header, sum);
         out += header;
     }
-    QByteArray body = m_records;
+    QByteArray body = records;
     put32(body, 3);
     put16(body, 0);  // end of file
     put16(out, 1);
     put16(out, 9);
     put16(out, 0x0300);
     put32(out, quint32(9 + body.size() / 2));
-    put16(out, quint16(m_objects));
-    put32(out, m_largest);
+    put16(out, quint16(objects));
+    put32(out, largest);
     put16(out, 0);
     out += body;
     return out;

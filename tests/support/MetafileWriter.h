@@ -42,6 +42,13 @@ public:
 
     QByteArray bytes() const;
 
+    // A whole file around records made elsewhere (without the end record), for files too
+    // large or too odd to make one call at a time: the placeable header when there is a
+    // frame, the metafile header with its object table size and largest record, the records
+    // and the end record.
+    static QByteArray wrap(const QByteArray& records, int objects, quint32 largest, const QRect& frame = QRect(),
+                           int unitsPerInch = 1440);
+
 private:
     int newObject();
     static void putColour(QVector<quint16>& words, const QColor& colour);

@@ -1,6 +1,7 @@
 #include "app/Fonts.h"
 #include "forms/CaptionLabel.h"
 #include "forms/FormWindow.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 #include "text/frmOpt4Final.h"
 #include "text/frmST.h"
@@ -305,5 +306,5 @@ void tst_frmOpt4Final::badSize()
     QCOMPARE(run.p.boxes.shown.size(), 1);
 }
 
-QTEST_MAIN(tst_frmOpt4Final)
+GLIMMERWICK_TEST_MAIN(tst_frmOpt4Final)
 #include "tst_frmopt4final.moc"

@@ -2,6 +2,7 @@
 #include "forms/FormWindow.h"
 #include "shell/frmMain.h"
 #include "support/LayoutCheck.h"
+#include "support/TestMain.h"
 #include "support/TestServices.h"
 #include "text/frmST.h"
 
@@ -241,5 +242,5 @@ void tst_frmST::backKeepsEntries()
     QVERIFY(again.Command3->isEnabled());
 }
 
-QTEST_MAIN(tst_frmST)
+GLIMMERWICK_TEST_MAIN(tst_frmST)
 #include "tst_frmst.moc"
