@@ -76,7 +76,7 @@ picker() {
                        ms=$("$WORK/click_watch" "$bx" "$by" 400 300) ;;
             esac
             echo "$1 $kind $ms"
-            [ "$kind" = anchor ] && restore "$n"
+            if [ "$kind" = anchor ]; then restore "$n"; fi
             sleep 0.5
             xdotool mousemove 1000 740 click 1   # the show covers the screen
             pick=$(wait_window "Open Picture:")
@@ -88,37 +88,49 @@ picker() {
     click_control "$(wait_window "Choose Type...")" "push button=Cancel"
 }
 
-picker still | tee "$WORK/still.log"
-picker moving | tee "$WORK/moving.log"
-
-# The slide list: two photos at a delay of 1 second, OK to the first slide.
-open_menu "$main" alt+f
-xdotool key Right Return
-chooser=$(wait_window "Choose Type...")
-click_control "$chooser" "radio button=Several Alternating Pictures"
-click_control "$chooser" "push button=OK"
-for round in $(seq "$rounds"); do
-    for kind in ahead anchor; do
-        hmhl=$(wait_window "Choose:")
-        click_control "$hmhl" "combo box=Number Of Pictures:"; sleep 0.3; xdotool key 2 Return
-        click_control "$hmhl" "combo box=Delay Interval (in seconds):"; sleep 0.3; xdotool key 1 Return
-        click_control "$hmhl" "push button=OK"
-        list=$(wait_window "Open Pictures:")
-        n=$(( (round * 2 + ${#kind}) % 10 ))
-        for m in $n $(( (n + 1) % 10 )); do
-            click_control "$list" "list=Files"
-            xdotool key Home $(yes Down | head -n "$m" | tr '\n' ' ')
-            click_control "$list" "push button=Add Picture"
-            sleep 0.5
-        done
-        [ "$kind" = anchor ] && rewrite "$n"
-        read -r ox oy <<<"$(at "$list" "push button=OK")"
-        echo "slides $kind $("$WORK/click_watch" "$ox" "$oy" 400 300)" >>"$WORK/slides.log"
-        [ "$kind" = anchor ] && restore "$n"
-        sleep 0.5
-        xdotool mousemove 1000 740 click 1
-    done
+parts=${PARTS:-still moving slides}
+touch "$WORK/still.log" "$WORK/moving.log" "$WORK/slides.log"
+for part in still moving; do
+    case " $parts " in *" $part "*) picker "$part" | tee "$WORK/$part.log" ;; esac
 done
+case " $parts " in *" slides "*) ;; *) parts_done=1 ;; esac
+
+# The slide list: two photos at a delay of 1 second, OK to the first slide of a show not yet
+# running (a program of its own each round: a show clicked away runs on hidden, and OK again
+# shows what it last put up). Watched at the picture's lower right, where no setup window
+# lies: the list is hidden before the show comes.
+if [ -z "${parts_done:-}" ]; then
+    kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true; APP_PID=
+    for round in $(seq "$rounds"); do
+        for kind in ahead anchor; do
+            APP_DIR=$PICS start_app
+            main=$(wait_window "Glimmerwick ")
+            open_menu "$main" alt+f
+            xdotool key Right Return
+            chooser=$(wait_window "Choose Type...")
+            click_control "$chooser" "radio button=Several Alternating Pictures"
+            click_control "$chooser" "push button=OK"
+            hmhl=$(wait_window "Choose:")
+            click_control "$hmhl" "combo box=Number Of Pictures:"; sleep 0.3; xdotool key 2 Return
+            click_control "$hmhl" "combo box=Delay Interval (in seconds):"; sleep 0.3; xdotool key 1 Return
+            click_control "$hmhl" "push button=OK"
+            list=$(wait_window "Open Pictures:")
+            n=$(( (round * 2 + ${#kind}) % 10 ))
+            for m in $n $(( (n + 1) % 10 )); do
+                click_control "$list" "list=Files"
+                xdotool key Home $(yes Down | head -n "$m" | tr '\n' ' ')
+                click_control "$list" "push button=Add Picture"
+                sleep 0.5
+            done
+            if [ "$kind" = anchor ]; then rewrite "$n"; fi
+            read -r ox oy <<<"$(at "$list" "push button=OK")"
+            echo "slides $kind $("$WORK/click_watch" "$ox" "$oy" 790 590)" | tee -a "$WORK/slides.log"
+            if [ "$kind" = anchor ]; then restore "$n"; fi
+            kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true; APP_PID=
+        done
+    done
+    APP_DIR=$PICS start_app
+fi
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true; APP_PID=
 
 cat "$WORK/still.log" "$WORK/moving.log" "$WORK/slides.log" | awk '
