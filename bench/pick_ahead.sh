@@ -91,7 +91,8 @@ picker() {
 parts=${PARTS:-still moving slides}
 touch "$WORK/still.log" "$WORK/moving.log" "$WORK/slides.log"
 for part in still moving; do
-    case " $parts " in *" $part "*) picker "$part" | tee "$WORK/$part.log" ;; esac
+    # Not in a pipeline: a subshell would run the helpers' clean-up as it ends.
+    case " $parts " in *" $part "*) picker "$part" >"$WORK/$part.log"; cat "$WORK/$part.log" ;; esac
 done
 case " $parts " in *" slides "*) ;; *) parts_done=1 ;; esac
 
@@ -124,7 +125,8 @@ if [ -z "${parts_done:-}" ]; then
             done
             if [ "$kind" = anchor ]; then rewrite "$n"; fi
             read -r ox oy <<<"$(at "$list" "push button=OK")"
-            echo "slides $kind $("$WORK/click_watch" "$ox" "$oy" 790 590)" | tee -a "$WORK/slides.log"
+            echo "slides $kind $("$WORK/click_watch" "$ox" "$oy" 790 590)" >>"$WORK/slides.log"
+            tail -n 1 "$WORK/slides.log"
             if [ "$kind" = anchor ]; then restore "$n"; fi
             kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true; APP_PID=
         done

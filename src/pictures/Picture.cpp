@@ -82,17 +82,18 @@ namespace {
 struct Format {
     bool (*recognises)(const QByteArray& head);
     Result<PictureSource> (*load)(QIODevice& bytes, const QString& path);
-    // Played once at load from its bytes, which are read whole for it; the others' checks
-    // read the file as they go, and drawing reads it whole again.
-    bool keptFromLoad;
+    // Played once at load from its bytes, which are read whole for it up to this many (a
+    // larger file is refused by its size); the others' checks read the file as they go, and
+    // drawing reads it whole again.
+    qint64 keptFromLoadUpTo;
 };
 
 // Told apart by their first bytes, whatever the file is named.
 const Format Formats[] = {
-    {BmpPicture::recognises, BmpPicture::load, false},
-    {GifPicture::recognises, GifPicture::load, false},
-    {JpegPicture::recognises, JpegPicture::load, false},
-    {MetafilePicture::recognises, MetafilePicture::load, true},
+    {BmpPicture::recognises, BmpPicture::load, 0},
+    {GifPicture::recognises, GifPicture::load, 0},
+    {JpegPicture::recognises, JpegPicture::load, 0},
+    {MetafilePicture::recognises, MetafilePicture::load, MetafilePicture::MaxBytes},
 };
 
 struct Loaded {
@@ -117,7 +118,7 @@ Result<Loaded> load(const QString& path)
         return opened.failure();
     std::unique_ptr<QFile> file = std::move(opened).value();
     const FileIdentity identity = FileIdentity::ofDescriptor(file->handle());
-    // Read past the file's own buffer, which a picture would keep for as long as it is shown.
+    // Looked at without moving the file's position, from which the checks read.
     QByteArray head(64, Qt::Uninitialized);
     head.truncate(qMax<qsizetype>(0, ::pread(file->handle(), head.data(), size_t(head.size()), 0)));
     if (head.isEmpty() && file->size() == 0)
@@ -131,7 +132,7 @@ Result<Loaded> load(const QString& path)
     const auto cannotRead = [&] { return failed(QStringLiteral("The file %1 cannot be read.").arg(PictureFile::shownName(path))); };
     Result<PictureSource> source = PictureSource();
     FileDigest digest;
-    if (format->keptFromLoad) {
+    if (format->keptFromLoadUpTo > 0 && file->size() <= format->keptFromLoadUpTo) {
         // What it plays is what its digest says.
         if (!PictureFile::memoryAvailable(file->size()))
             return failed(PictureFile::outOfMemory(path));

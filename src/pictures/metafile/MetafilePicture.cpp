@@ -25,8 +25,6 @@ namespace {
 using MetafilePainter::qpoint;
 using MetafilePainter::qrect;
 
-// A file larger than this is not read.
-constexpr qint64 MaxBytes = 64LL * 1024 * 1024;
 // The largest size a metafile claims for itself, in pixels a side.
 constexpr int MaxSide = 16384;
 // The most a drawing may cover, counted in areas of its frame: at whatever size it is shown,

@@ -18,6 +18,9 @@ namespace Glimmerwick {
 // vectors at whatever size it is shown.
 class MetafilePicture final : public Picture::Source {
 public:
+    // A file larger than this is not read.
+    static constexpr qint64 MaxBytes = 64LL * 1024 * 1024;
+
     // Whether the bytes begin like a placeable or plain metafile.
     static bool recognises(const QByteArray& head);
     // Scans the file against the budgets, then plays it: refused when it holds no metafile
