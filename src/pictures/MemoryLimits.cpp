@@ -13,10 +13,10 @@ namespace {
 
 // Each malloc arena reserves 64 MB of address space; threads beyond the first share one.
 constexpr int MallocArenas = 2;
-// Blocks from this size on (a picture file's bytes, decodings, renderings) are mapped on their
+// Blocks from this size on (a picture file's bytes, decodings) are mapped on their
 // own and given back when freed; left to itself, malloc raises the size to that of the
 // largest block freed and keeps such blocks in its heap.
-constexpr int OwnMappingBytes = 1 << 20;
+constexpr int OwnMappingBytes = 4 << 20;
 constexpr uint HelperStackBytes = 2u << 20;
 constexpr int HelperStartMilliseconds = 5000;
 

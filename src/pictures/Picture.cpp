@@ -4,6 +4,7 @@
 #include "pictures/gif/GifPicture.h"
 #include "pictures/jpeg/JpegPicture.h"
 #include "pictures/metafile/MetafilePicture.h"
+#include "pictures/DigestingFile.h"
 #include "pictures/LoadedFile.h"
 #include "pictures/PictureFile.h"
 #include "pictures/StoppableBuffer.h"
@@ -147,10 +148,12 @@ Result<Loaded> load(const QString& path)
         source = format->load(device, path);
         digest = FileDigest::of(*bytes);
     } else {
-        // Checked as it is read; the digest after, of every byte the drawing will decode.
-        source = format->load(*file, path);
+        // Checked as it is read, and digested as it goes: the bytes from the start that the
+        // checks read, then any they left.
+        DigestingFile device(file->handle());
+        source = format->load(device, path);
         if (source)
-            digest = FileDigest::ofDescriptor(file->handle());
+            digest = device.finish();
     }
     if (!source)
         return source.failure();
