@@ -1,5 +1,9 @@
-// Feeds arbitrary bytes to the picture loader as a file, and draws what loads.
+// Feeds arbitrary bytes to the picture loader as a file, and draws what loads. A JPEG is
+// also decoded in stripes and on one thread, which must agree to the pixel.
 #include "pictures/Picture.h"
+#include "pictures/jpeg/JpegDecoder.h"
+
+#include <QBuffer>
 
 #include <QByteArray>
 #include <QFile>
@@ -8,11 +12,37 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 QString inputPath;
+
+Glimmerwick::Result<QImage, Glimmerwick::JpegFailure> decodedOn(const QByteArray& bytes, int threads)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Glimmerwick::decodeJpeg(buffer, QSize(67, 41), threads);
+}
+
+void checkStripesAgree(const QByteArray& bytes)
+{
+    const auto whole = decodedOn(bytes, 1);
+    const auto parts = decodedOn(bytes, 0);
+    if (bool(whole) != bool(parts))
+        std::abort();
+    if (!whole)
+        return;
+    const QImage& a = whole.value();
+    const QImage& b = parts.value();
+    if (a.size() != b.size() || a.format() != b.format())
+        std::abort();
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width()) * size_t(a.depth() / 8)) != 0)
+            std::abort();
+}
 
 } // namespace
 
@@ -39,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto loaded = Glimmerwick::loadPicture(inputPath)) {
         (void)loaded.value().size();
         (void)loaded.value().render(QSize(67, 41));
+        // Only what the loader takes, which keeps to its limits.
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+        if (bytes.startsWith("\xFF\xD8"))
+            checkStripesAgree(bytes);
     }
     return 0;
 }

@@ -6,11 +6,11 @@
 # usage: scripts/install-deps.sh [--tests]
 set -eu
 
-# The compiler and build tools, Qt, libwmf and the libraries its headers include, libxcb for
-# the display check, xxHash for the digest of a picture's bytes, dpkg-buildflags for the
-# hardened build, and the faces the forms ask for.
+# The compiler and build tools, Qt, libjpeg, libxcb for the display check, xxHash for the
+# digest of a picture's bytes, dpkg-buildflags for the hardened build, and the faces the forms
+# and metafiles ask for.
 packages="cmake ninja-build g++ pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools libgl-dev
-libwmf-dev libexpat1-dev libjpeg-dev libpng-dev libxcb1-dev libxxhash-dev fonts-liberation fonts-dejavu"
+libjpeg-dev libpng-dev libxcb1-dev libxxhash-dev fonts-liberation fonts-dejavu"
 
 case "${1:-}" in
     "") ;;

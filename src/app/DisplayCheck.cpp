@@ -62,24 +62,44 @@ bool canConnect(const std::string& display, std::string& reason)
     return connected;
 }
 
+// The first platform of "xcb:option=value" or of a fallback list "xcb;wayland".
+std::string firstPlatform(const std::string& platforms)
+{
+    return platforms.substr(0, platforms.find_first_of(":;"));
+}
+
+// The platform the program starts on: the command line's, else the environment's, where none
+// and Wayland (a session's setting for every program) both stand for X11.
+std::string startPlatform(int argc, char* argv[])
+{
+    if (const std::string asked = option(argc, argv, "platform"); !asked.empty())
+        return firstPlatform(asked);
+    const std::string set = firstPlatform(environment("QT_QPA_PLATFORM"));
+    return set.empty() || set.starts_with("wayland") ? "xcb" : set;
+}
+
 } // namespace
+
+void preferX11(int argc, char* argv[])
+{
+    if (option(argc, argv, "platform").empty() && startPlatform(argc, argv) == "xcb")
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
 
 std::string displayProblem(int argc, char* argv[])
 {
-    std::string platform = option(argc, argv, "platform");
-    if (platform.empty())
-        platform = environment("QT_QPA_PLATFORM");
-    // "xcb:option=value" or a fallback list "xcb;wayland": the first name is tried first.
-    const std::string first = platform.substr(0, platform.find_first_of(":;"));
-    if (!first.empty() && first != "xcb")
+    if (startPlatform(argc, argv) != "xcb")
         return "";
 
     std::string display = option(argc, argv, "display");
     if (display.empty())
         display = environment("DISPLAY");
     if (display.empty()) {
-        if (first.empty() && !environment("WAYLAND_DISPLAY").empty())
-            return "";
+        // The forms are placed where the program puts them, which Wayland leaves to the
+        // compositor: under Wayland the program runs through XWayland.
+        if (!environment("WAYLAND_DISPLAY").empty())
+            return "glimmerwick: no X display is set (DISPLAY is empty, WAYLAND_DISPLAY is not); it needs an X11 "
+                   "graphical desktop, or XWayland under Wayland";
         return "glimmerwick: no display is set (DISPLAY is empty); it needs a graphical desktop";
     }
 

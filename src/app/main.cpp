@@ -36,6 +36,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
+    preferX11(argc, argv);
     Application app(argc, argv);
     limitMemoryUse();
     QApplication::setApplicationName(QStringLiteral("glimmerwick"));

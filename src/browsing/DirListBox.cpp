@@ -33,11 +33,20 @@ DirListBox::DirListBox(QWidget* parent)
         showFolder(start, {}); // a current folder that has gone: its ancestors still lead on
     }
     connect(this, &QAbstractItemView::doubleClicked, this, &DirListBox::open);
-    m_watch = new FolderWatch(this, [this]() -> FolderRead {
-        return [this, path = m_path]() -> std::function<void()> {
-            return [this, path, subfolders = readSubfolders(path)] { follow(path, subfolders); };
-        };
-    });
+    m_watch = new FolderWatch(
+        this,
+        [this]() -> FolderRead {
+            return [this, path = m_path]() -> std::function<void()> {
+                QStringList subfolders;
+                try {
+                    subfolders = readSubfolders(path);
+                } catch (const RuntimeError&) {
+                    // Unreadable for now: no names that could not be opened.
+                }
+                return [this, path, subfolders = std::move(subfolders)] { follow(path, subfolders); };
+            };
+        },
+        [this](const QString& now) { folderGone(now); });
     m_watch->watch(m_path);
 }
 
@@ -91,6 +100,19 @@ void DirListBox::showFolder(const QString& path, const QStringList& subfolders)
     scrollTo(currentIndex());
     if (!sameFolder && m_watch)
         m_watch->watch(path);
+}
+
+void DirListBox::folderGone(const QString& now)
+{
+    for (QString path = now.isEmpty() ? parentPath(m_path) : now;; path = parentPath(path)) {
+        try {
+            setPath(path);
+            return;
+        } catch (const RuntimeError&) {
+            if (path == u'/')
+                return;
+        }
+    }
 }
 
 void DirListBox::follow(const QString& path, const QStringList& subfolders)

@@ -14,7 +14,11 @@ class FolderWatch;
 // Enter) sets Path and raises Change. A folder that cannot be listed leaves the list as it
 // was: setPath throws a RuntimeError, and an open by the user raises OpenFailed instead.
 // Subfolders made, removed or renamed in the open folder show by themselves, with the
-// current entry and the scroll position kept; that raises no Change.
+// current entry and the scroll position kept; that raises no Change. When the open folder
+// itself is renamed or moved within the folders above it, the list opens it where it is now;
+// when it is removed or moved out of their sight, the nearest folder above it that can be
+// listed. Both raise Change, as an open by the user does. An open folder that can no longer
+// be read shows no subfolders until it can again.
 class DirListBox : public QListView {
     Q_OBJECT
 
@@ -37,6 +41,7 @@ private:
     void open(const QModelIndex& index);
     void showFolder(const QString& path, const QStringList& subfolders);
     void follow(const QString& path, const QStringList& subfolders);
+    void folderGone(const QString& now);
 
     FolderListModel* m_model;
     FolderWatch* m_watch;

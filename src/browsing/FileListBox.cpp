@@ -12,6 +12,8 @@
 #include "files/RuntimeError.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 
 namespace Glimmerwick {
@@ -29,14 +31,22 @@ FileListBox::FileListBox(QWidget* parent, const QString& pattern)
         // A current folder that has gone lists nothing.
     }
     connect(this, &QAbstractItemView::doubleClicked, this, &FileListBox::DblClick);
-    m_watch = new FolderWatch(this, [this]() -> FolderRead {
-        return [this, path = m_path, pattern = m_pattern, font = font()]() -> std::function<void()> {
-            const Wildcards wildcards(pattern);
-            QStringList names = readFiles(path, wildcards);
-            const int widest = widestName(QFontMetrics(font), names);
-            return [this, path, pattern, names = std::move(names), widest] { follow(path, pattern, names, widest); };
-        };
-    });
+    m_watch = new FolderWatch(
+        this,
+        [this]() -> FolderRead {
+            return [this, path = m_path, pattern = m_pattern, font = font()]() -> std::function<void()> {
+                const Wildcards wildcards(pattern);
+                QStringList names;
+                try {
+                    names = readFiles(path, wildcards);
+                } catch (const RuntimeError&) {
+                    // Unreadable for now: no names that could not be opened.
+                }
+                const int widest = widestName(QFontMetrics(font), names);
+                return [this, path, pattern, names = std::move(names), widest] { follow(path, pattern, names, widest); };
+            };
+        },
+        [this](const QString& now) { folderGone(now); });
     m_watch->watch(m_path);
 }
 
@@ -82,6 +92,30 @@ void FileListBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void FileListBox::folderGone(const QString& now)
+{
+    for (QString path = now.isEmpty() ? parentPath(m_path) : now;; path = parentPath(path)) {
+        try {
+            setPath(path);
+            return;
+        } catch (const RuntimeError&) {
+            if (path == u'/')
+                return;
+        }
+    }
+}
+
+void FileListBox::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
 }
 
 int FileListBox::count() const

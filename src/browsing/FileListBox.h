@@ -14,7 +14,10 @@ class NameListModel;
 // cannot be listed throws a RuntimeError and leaves the list as it was. Files added,
 // removed or renamed in Path show by themselves, read away from the user-interface thread
 // and coalesced; the selection is kept by name, the scroll position as it was, and a
-// selected file that has gone leaves nothing selected.
+// selected file that has gone leaves nothing selected. When Path itself is renamed or moved
+// within the folders above it, the list follows it there; when it is removed or moved out of
+// their sight, it lists the nearest folder above it that can be listed; nothing is selected
+// then. A Path that can no longer be read lists nothing until it can again.
 class FileListBox : public QListView {
     Q_OBJECT
 
@@ -37,11 +40,15 @@ signals:
 protected:
     // Enter takes the file with the focus as a double-click does.
     void keyPressEvent(QKeyEvent* event) override;
+    // With the focus and no current file (the selected one has gone), the list itself wears
+    // the focus frame.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void list(const QString& path, const QString& pattern);
     void showNames(QStringList names);
     void follow(const QString& path, const QString& pattern, const QStringList& names, int widest);
+    void folderGone(const QString& now);
 
     NameListModel* m_model;
     FolderWatch* m_watch;

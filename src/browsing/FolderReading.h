@@ -11,6 +11,8 @@ class Wildcards;
 QString absoluteFolderPath(const QString& path);
 // The path of an entry of a folder.
 QString childPath(const QString& folder, const QString& name);
+// The folder that holds an absolute, clean path; "/" for "/" itself.
+QString parentPath(const QString& path);
 
 // The visible entries of one folder, sorted by name: its subfolders, or its files whose names
 // match a pattern. Hidden entries (names starting with a dot) are left out. All or nothing: a

@@ -181,11 +181,12 @@ public:
     }
 };
 
-// Qt on Linux names a drop-down list by the item it shows, leaving its name to a label; the
-// drive list stands with no label, so it is announced by its own name, its drive as its value.
-class DriveListAccessible final : public QAccessibleWidget {
+// Qt on Linux names a drop-down list by the item it shows, leaving its name to a label. A
+// list keeps the name it was given (its label's, or the drive list's own), its item as its
+// value, so a pick changes what it holds, not what it is called.
+class PickListAccessible final : public QAccessibleWidget {
 public:
-    explicit DriveListAccessible(DriveListBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+    explicit PickListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text kind) const override
     {
@@ -209,13 +210,13 @@ public:
     void doAction(const QString& action) override
     {
         if (action == showMenuAction() || action == pressAction())
-            static_cast<QComboBox*>(list())->showPopup(); // re-reads the drives as it opens
+            list()->showPopup(); // the drive list re-reads the drives as it opens
         else
             QAccessibleWidget::doAction(action);
     }
 
 private:
-    DriveListBox* list() const { return static_cast<DriveListBox*>(widget()); }
+    QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
 };
 
 // To Qt the picture and the drawn caption are bare widgets, which a screen reader passes
@@ -226,8 +227,8 @@ QAccessibleInterface* accessibleKind(const QString&, QObject* object)
         return new QAccessibleWidget(image, QAccessible::Graphic);
     if (auto* label = qobject_cast<CaptionLabel*>(object))
         return new CaptionAccessible(label);
-    if (auto* drive = qobject_cast<DriveListBox*>(object))
-        return new DriveListAccessible(drive);
+    if (auto* list = qobject_cast<QComboBox*>(object); list && !list->isEditable())
+        return new PickListAccessible(list);
     return nullptr;
 }
 

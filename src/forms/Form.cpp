@@ -5,6 +5,8 @@
 #include "forms/FormWindow.h"
 #include "forms/GuardedApplication.h"
 #include "forms/PointerSwitch.h"
+#include "forms/TitleBar.h"
+#include "forms/WindowHints.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -24,7 +26,8 @@ Qt::WindowFlags windowFlags(const FormDesign& design)
             flags |= Qt::Tool;
         return flags;
     }
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // The title bar and its boxes are the form's own drawing.
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (design.controlBox)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (design.controlBox && design.minButton)
@@ -55,8 +58,15 @@ Form::Form(FormRegistry& forms, const char* name, FormDesign design, FormLayout 
     window->setWindowTitle(m_design.caption);
     window->setBackColor(m_design.backColor);
     window->setMinimizable(m_design.controlBox && m_design.minButton);
+    if (m_design.drawsTitleBar()) {
+        window->setFramed(true);
+        m_titleBar = new TitleBar(window, m_design.movable, {m_design.controlBox, m_design.minButton});
+        m_inside = new QWidget(window);
+    }
     if (m_design.maximized)
         window->setGeometry(screenGeometry());
+    else if (m_titleBar)
+        applyHeight();
     else
         window->setFixedSize(toPixels(m_design.width), toPixels(m_design.height));
     QObject::connect(window, &FormWindow::closeRequested, window,
@@ -102,6 +112,20 @@ void Form::applyHeight()
                                                             : m_heightTwips - TitleAndTopBorder - BorderWidth;
     if (!m_window || m_design.maximized)
         return;
+    if (m_titleBar) {
+        // Drawn at the design metrics: the outer size is the form's own, and a menu bar
+        // comes between the title bar and the inside.
+        const int width = toPixels(m_design.width), side = toPixels(BorderWidth), top = toPixels(TitleAndTopBorder);
+        const int height = std::max(0, toPixels(inside));
+        const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+        m_window->setFixedSize(width + 2 * side, top + menuHeight + height + side);
+        m_titleBar->setGeometry(1, 1, width + 2 * side - 2, top - 2);
+        if (m_menuBar)
+            m_menuBar->setGeometry(side, top, width, menuHeight);
+        m_inside->setGeometry(side, top + menuHeight, width, height);
+        hideControlsOutside();
+        return;
+    }
     const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
     m_window->setFixedSize(toPixels(m_design.width), std::max(0, toPixels(inside)) + menuHeight);
     if (m_menuBar) {
@@ -144,7 +168,8 @@ QMenuBar* Form::createMenuBar()
     m_menuBar = new QMenuBar(m_window.get());
     m_menuBar->setNativeMenuBar(false);
     m_menuBar->setAutoFillBackground(true);
-    m_inside = new QWidget(m_window.get());
+    if (m_inside == m_window.get())
+        m_inside = new QWidget(m_window.get());
     applyHeight();
     return m_menuBar;
 }
@@ -236,6 +261,8 @@ void Form::showWindow()
             window->move(topLeft);
             window->pinAt(topLeft);
         }
+        window->winId(); // the window exists, with Qt's hints, before it is mapped
+        askWindowManager(window, m_design);
         window->show();
     }
     window->raise();
@@ -267,6 +294,7 @@ void Form::destroyWindow()
     m_window->hide();
     m_inside = nullptr;
     m_menuBar = nullptr;
+    m_titleBar = nullptr;
     m_controls = {};
     m_window.reset();
 }

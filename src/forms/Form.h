@@ -40,6 +40,9 @@ struct FormDesign {
     bool maximized = false;     // opens covering the whole screen
     bool centred = true;        // opens centred on the screen
     QColor backColor;           // invalid: the platform's default
+
+    // A bordered form draws its own title bar (TitleBar).
+    bool drawsTitleBar() const { return border == BorderStyle::FixedSingle; }
 };
 
 // One loaded instance of a form: its window, its controls and its handlers. The registry
@@ -144,6 +147,7 @@ private:
     std::unique_ptr<FormWindow> m_window;
     QWidget* m_inside = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    QWidget* m_titleBar = nullptr;
     PlacedControls m_controls;
     QPointer<QWidget> m_firstInTabOrder;
     QList<QPointer<QWidget>> m_clipped; // controls hidden for lying wholly outside the inside

@@ -57,10 +57,16 @@ void FormWindow::setBackColor(const QColor& colour)
 
 void FormWindow::paintEvent(QPaintEvent* event)
 {
-    if (!m_backColor.isValid())
+    if (!m_backColor.isValid() && !m_framed)
         return QWidget::paintEvent(event);
     QPainter painter(this);
-    painter.fillRect(rect(), m_backColor);
+    if (m_backColor.isValid())
+        painter.fillRect(rect(), m_backColor);
+    if (m_framed) {
+        painter.setPen(palette().color(QPalette::Shadow));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void FormWindow::changeEvent(QEvent* event)

@@ -19,6 +19,9 @@ public:
     void setBackColor(const QColor& colour);
     QColor backColor() const { return m_backColor; }
 
+    // Whether the window draws its own border: a line around it, as a window manager would.
+    void setFramed(bool framed) { m_framed = framed; }
+
     // Whether the user may minimise the window; a window manager may offer it regardless.
     void setMinimizable(bool minimizable) { m_minimizable = minimizable; }
 
@@ -43,6 +46,7 @@ private:
 
     bool m_movable;
     bool m_minimizable = false;
+    bool m_framed = false;
     QColor m_backColor;
     ClickTracker m_click;
     std::optional<QPoint> m_pinned;

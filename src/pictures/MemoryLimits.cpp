@@ -1,5 +1,7 @@
 #include "pictures/MemoryLimits.h"
 
+#include "pictures/DecodeHelpers.h"
+
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -44,6 +46,8 @@ void limitMemoryUse()
         });
     started->tryAcquire(helpers, HelperStartMilliseconds);
     go->release(helpers);
+
+    DecodeHelpers::instance();
 }
 
 } // namespace Glimmerwick

@@ -45,11 +45,12 @@ frmOpt4Final::frmOpt4Final(FormRegistry& forms)
 float frmOpt4Final::fontSize(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[ \\t]*$"));
-    const float size = number.match(text).hasMatch() ? float(Interval::readNumber(text)) : 0.0f;
-    if (size < SmallestFontSize || size > LargestFontSize)
-        throw RuntimeError(QStringLiteral("The font size must be a number.  Sizes from %1 to %2 points work.")
-                               .arg(SmallestFontSize)
-                               .arg(LargestFontSize));
+    const QString sizes = QStringLiteral("Sizes from %1 to %2 points work.").arg(SmallestFontSize).arg(LargestFontSize);
+    if (!number.match(text).hasMatch())
+        throw RuntimeError(QStringLiteral("The font size must be a number.  ") + sizes);
+    const float size = float(Interval::readNumber(text));
+    if (!(size >= SmallestFontSize && size <= LargestFontSize))
+        throw RuntimeError(QStringLiteral("The font size is out of range.  ") + sizes);
     return size;
 }
 

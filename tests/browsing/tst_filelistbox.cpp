@@ -67,6 +67,8 @@ private slots:
     void fileListFollowsItsFolder();
     void fileListKeepsItsScrollWhileFollowing();
     void followsOnlyTheOpenFolder();
+    void followsItsFolderWhereItGoes_data();
+    void followsItsFolderWhereItGoes();
 };
 
 void tst_FileListBox::picturePattern_data()
@@ -286,6 +288,40 @@ void tst_FileListBox::followsOnlyTheOpenFolder()
     second.writeFile(QStringLiteral("e.bmp"), "x");
     QTRY_COMPARE_WITH_TIMEOUT(list.count(), 3, 2000);
     QCOMPARE(column(list.model(), NameRole), (QStringList{"b.bmp", "d.bmp", "e.bmp"}));
+}
+
+void tst_FileListBox::followsItsFolderWhereItGoes_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QString>("followed"); // below the temporary folder
+    QTest::newRow("renamed") << false << "renamed";
+    QTest::newRow("removed") << true << "";
+}
+
+// Alone, without a folder list to lead it, the file list follows its folder itself.
+void tst_FileListBox::followsItsFolderWhereItGoes()
+{
+    QFETCH(bool, removed);
+    QFETCH(QString, followed);
+    PictureFolder folder;
+    folder.makeFolder(QStringLiteral("open"));
+    folder.writeFile(QStringLiteral("open/a.bmp"), "x");
+    folder.writeFile(QStringLiteral("above.bmp"), "x");
+    FileListBox list(nullptr, PicturePattern);
+    list.setPath(folder.filePath(QStringLiteral("open")));
+    list.setFileName(QStringLiteral("a.bmp"));
+
+    if (removed)
+        QVERIFY(QDir(folder.filePath(QStringLiteral("open"))).removeRecursively());
+    else
+        QVERIFY(QDir(folder.path()).rename(QStringLiteral("open"), followed));
+    const QString target = QDir::cleanPath(followed.isEmpty() ? folder.path() : folder.filePath(followed));
+    QTRY_COMPARE_WITH_TIMEOUT(list.Path(), target, 2000);
+    QCOMPARE(column(list.model(), NameRole), removed ? QStringList{"above.bmp"} : QStringList{"a.bmp"});
+    QCOMPARE(list.FileName(), QString());
+
+    folder.writeFile(QDir(folder.path()).relativeFilePath(target + QStringLiteral("/b.bmp")), "x");
+    QTRY_VERIFY_WITH_TIMEOUT(column(list.model(), NameRole).contains(QStringLiteral("b.bmp")), 2000);
 }
 
 GLIMMERWICK_TEST_MAIN(tst_FileListBox)

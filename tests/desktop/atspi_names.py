@@ -82,8 +82,9 @@ def labels_of(node):
 def walk(node, depth, lines, unnamed, found):
     role = node.getRoleName()
     labels = labels_of(node)
-    # A drop-down list's own name is the item it shows; a screen reader names it by its label.
-    name = labels[0] if labels and (role == "combo box" or not node.name) else node.name
+    # A control without a name of its own is named by its label, as a screen reader does;
+    # a drop-down list has its own name, not the item it shows.
+    name = node.name or (labels[0] if labels else "")
     lines.append("%s%s %r%s" % ("  " * depth, role, node.name,
                                 " labelled by %r" % labels[0] if labels else ""))
     found.append("%s=%s" % (role, name))

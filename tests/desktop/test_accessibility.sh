@@ -154,6 +154,9 @@ road_picture_list() {
         "push button=Add Picture" "push button=Back" "push button=OK" "push button=Reset Pics" \
         "panel=Preview:" "image=Picture" "${slots[@]}"
     click_control "$(wait_window "Open Pictures:")" "push button=Back"
+    # Picked, the two lists keep their labels' names.
+    wait_window "Choose:" >/dev/null
+    check_window "Choose:" "combo box=Number Of Pictures:" "combo box=Delay Interval (in seconds):"
     click_control "$(wait_window "Choose:")" "push button=Cancel"
     click_control "$(wait_window "Choose Type...")" "push button=Cancel"
     main=$(wait_window "Glimmerwick ")

@@ -1,14 +1,15 @@
 #!/bin/bash
 # The program starts on its main window alone; the About screen covers the screen in blue
 # and its Exit brings the main window back; Future? shows its note; File, Exit and the close
-# box each end the program with status 0.
+# box each end the program with status 0; a session that asks for Wayland gets it on X11.
 . "$(dirname "$0")/lib.sh"
 start_x
 
 start_app
 main=$(wait_window "Glimmerwick ")
 [ "$(xdotool search --onlyvisible --class glimmerwick | wc -l)" -eq 1 ] || fail "more than one window at start"
-[ "$(window_width "$main")" -eq 306 ] || fail "main window is $(window_width "$main") pixels wide"
+# 306 pixels inside, in its own border.
+[ "$(window_width "$main")" -eq 312 ] || fail "main window is $(window_width "$main") pixels wide"
 
 open_menu "$main" alt+f
 xdotool key a # &About
@@ -31,6 +32,13 @@ xdotool key e # &Exit
 wait_exit 0
 
 start_app
+main=$(wait_window "Glimmerwick ")
+xdotool windowactivate --sync "$main" key alt+F4
+wait_exit 0
+
+# In a Wayland session that asks every program for Wayland, it comes up on X11 (XWayland).
+(cd "$WORK" && QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-0 exec "$GLIMMERWICK") >"$WORK/app.log" 2>&1 &
+APP_PID=$!
 main=$(wait_window "Glimmerwick ")
 xdotool windowactivate --sync "$main" key alt+F4
 wait_exit 0

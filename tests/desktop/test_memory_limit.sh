@@ -1,9 +1,10 @@
 #!/bin/bash
 # The still show under a 600 MB address-space limit: a 6000 x 4000 photo, the same as a
-# progressive photo, a 96-megapixel photo and a 1024 x 768 GIF are each shown, and a
-# progressive photo too large to decode is refused in a box, without an abort or a hang.
-# Then, with less room than a progressive photo's coefficients need, that photo is refused
-# in a box and the program goes on.
+# progressive photo, a 96-megapixel photo, a 1024 x 768 GIF and a photo with restart markers
+# (decoded in stripes on the decode helpers) are each shown, and a progressive photo too large
+# to decode is refused in a box, without an abort or a hang. Then, with less room than a
+# progressive photo's coefficients need, that photo is refused in a box and the program goes
+# on, still showing photos, in stripes too.
 . "$(dirname "$0")/lib.sh"
 command -v vips >/dev/null || { echo "SKIP: vips is not installed"; exit 77; }
 # A sanitized build reserves terabytes of address space for its shadow memory.
@@ -24,6 +25,8 @@ photo 6000 4000 0 255 0 b-progressive.jpg --interlace --subsample-mode off
 photo 12000 8000 0 0 255 c-96-megapixels.jpg
 /usr/bin/convert -size 1024x768 xc:yellow "$PICS/d-picture.gif"
 photo 12000 8000 255 255 255 e-progressive-96-megapixels.jpg --interlace
+# 375 MCUs to a row of a 6000-pixel 4:2:0 photo: a restart marker starts every row.
+photo 6000 4000 255 0 255 f-restarts.jpg --restart-interval 375
 APP_DIR=$PICS
 
 # near RRGGBB RRGGBB: within 8 a channel, as JPEG's colours come back.
@@ -67,7 +70,7 @@ refused_in_boxes() {
 start_limited 600000
 base_kb=$(awk '/^VmSize:/ {print $2}' "/proc/$APP_PID/status")
 
-for shown in a-photo.jpg=FF0000 b-progressive.jpg=00FF00 c-96-megapixels.jpg=0000FF d-picture.gif=FFFF00; do
+for shown in a-photo.jpg=FF0000 b-progressive.jpg=00FF00 c-96-megapixels.jpg=0000FF d-picture.gif=FFFF00 f-restarts.jpg=FF00FF; do
     click_control "$picker" "list item=${shown%=*}"
     click_control "$picker" "push button=Add Picture"
     expect_visible "Form1"
@@ -92,4 +95,10 @@ click_control "$picker" "list item=a-photo.jpg" # still shows
 click_control "$picker" "push button=Add Picture"
 expect_visible "Form1"
 wait_colour FF0000
+click_corner "$(wait_window "Form1")"
+expect_visible "Open Picture:"
+click_control "$picker" "list item=f-restarts.jpg"
+click_control "$picker" "push button=Add Picture"
+expect_visible "Form1"
+wait_colour FF00FF
 echo PASS

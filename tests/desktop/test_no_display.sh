@@ -1,6 +1,6 @@
 #!/bin/bash
 # Without a display the program says so in one line on standard error and exits with status 1:
-# no DISPLAY, a DISPLAY where no X server listens, and an X server that refuses the connection.
+# no DISPLAY (with or without a Wayland display), a DISPLAY where no X server listens, and an X server that refuses the connection.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -30,6 +30,13 @@ expect_refusal() {
 
 expect_refusal "no DISPLAY" ""
 expect_refusal "empty DISPLAY" "" DISPLAY=
+# A Wayland display without an X one: the program runs on X11 (XWayland under Wayland).
+expect_refusal "Wayland only" "" WAYLAND_DISPLAY=wayland-0
+grep -q "XWayland" "$WORK/err" || fail "Wayland only: the message does not point to XWayland: $(cat "$WORK/err")"
+expect_refusal "Wayland only, empty DISPLAY" "" DISPLAY= WAYLAND_DISPLAY=wayland-0
+# A Wayland session that asks every program for Wayland: this one still goes to X11.
+expect_refusal "Wayland asked for" "" WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland
+expect_refusal "Wayland asked for, no X server" ":6389" WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM="wayland;xcb"
 # Display numbers near the top of the range, with no server behind them.
 expect_refusal "no server" ":6389"
 expect_refusal "no server, explicit xcb" ":6389" QT_QPA_PLATFORM=xcb

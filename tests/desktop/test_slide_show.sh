@@ -39,7 +39,8 @@ sleep 0.2
 click_control "$hmhl" "push button=OK"
 
 list=$(wait_window "Open Pictures:")
-[ "$(inside_size "$list")" = "494x287" ] || fail "picture list inside $(inside_size "$list"), expected 494x287 (three rows)"
+# 494 x 287 inside (three rows), in its own border and title bar.
+[ "$(inside_size "$list")" = "500x312" ] || fail "picture list is $(inside_size "$list"), expected 500x312 (three rows)"
 # Each picture: pick it in the file list (the first row, then Down), then Add Picture.
 for downs in 0 1 2; do
     click_control "$list" "list item=a-red.jpg"
@@ -76,7 +77,7 @@ case "$(colour_at 400 300)" in red|green|blue) fail "the show is still visible a
 # Its OK opens a fresh list for three pictures, which it would refuse with an empty pick.
 click_control "$hmhl" "push button=OK"
 list=$(wait_window "Open Pictures:")
-[ "$(inside_size "$list")" = "494x287" ] || fail "reopened list inside $(inside_size "$list")"
+[ "$(inside_size "$list")" = "500x312" ] || fail "reopened list is $(inside_size "$list")"
 expect_visible "Open Pictures:"
 sleep 0.3
 /usr/bin/import -display "$DISPLAY" -window root /tmp/test_slide_show-empty-list.png

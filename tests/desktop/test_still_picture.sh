@@ -28,7 +28,8 @@ click_control "$chooser" "radio button=Single, Non-Moving Picture"    # "Single,
 click_control "$chooser" "push button=OK"
 picker=$(wait_window "Open Picture:")
 expect_visible "Open Picture:"
-[ "$(inside_size "$picker")" = "321x276" ] || fail "picker inside is $(inside_size "$picker")"
+# 321 x 276 inside, in its own border and title bar.
+[ "$(inside_size "$picker")" = "327x301" ] || fail "picker is $(inside_size "$picker")"
 wait_pointer shown
 
 click_control "$picker" "list item=first.bmp"

@@ -51,7 +51,8 @@ open_menu "$main" alt+f
 xdotool key Right Down Return # New, Text-Based Screen Saver
 st=$(wait_window "Stationary Text")
 expect_visible "Glimmerwick " "Stationary Text"
-[ "$(inside_size "$st")" = "369x331" ] || fail "text setup is $(inside_size "$st")"
+# 369 x 331 inside, in its own border and title bar.
+[ "$(inside_size "$st")" = "375x356" ] || fail "text setup is $(inside_size "$st")"
 xdotool windowactivate --sync "$st" key alt+F4
 sleep 0.3
 expect_visible "Glimmerwick " "Stationary Text"

@@ -3,6 +3,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormWindow.h"
 #include "forms/OptionButton.h"
+#include "forms/TitleBar.h"
 #include "shell/frmMain.h"
 #include "support/TestMain.h"
 #include "support/TestServices.h"
@@ -241,7 +242,32 @@ private slots:
             return;
         form.setHeight(height);
         QCOMPARE(form.Height(), height);
-        QCOMPARE(form.window()->height(), toPixels(height - 375));
+        QCOMPARE(form.inside()->height(), toPixels(height - 375));
+    }
+
+    // A dialog draws its own title bar: the window is the form's outer size, the inside sits
+    // below the title bar and within the border, and a press on the title bar is no click on
+    // the form.
+    void dialogDrawsItsTitleBar()
+    {
+        auto p = program();
+        p->forms().show<frmPlain>();
+        auto& form = p->forms().get<frmPlain>();
+        FormWindow* window = form.window();
+        QCOMPARE(window->size(), QSize(toPixels(form.Width()), toPixels(form.Height())));
+        QCOMPARE(form.inside()->geometry(), QRect(toPixels(Form::BorderWidth), toPixels(Form::TitleAndTopBorder),
+                                                  toPixels(3000), toPixels(1500)));
+        auto* title = window->findChild<TitleBar*>();
+        QVERIFY(title);
+        QVERIFY(title->isVisible());
+        QCOMPARE(title->geometry().bottom() + 1, toPixels(Form::TitleAndTopBorder) - 1);
+        QCOMPARE(title->width(), window->width() - 2);
+        QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+
+        QSignalSpy clicks(window, &FormWindow::clicked);
+        QTest::mouseClick(title, Qt::LeftButton);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(1, window->height() - 2)); // on the border
+        QCOMPARE(clicks.count(), 1);
     }
 
     void handlersRunQueuedAndNotAfterUnload()

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -37,6 +38,7 @@ private slots:
     void arrowsMoveTheChoiceOfOptions();
     void focusFrameOnEveryShow();
     void folderListDrawsItsFocusFrame();
+    void fileListWithoutCurrentFileDrawsItsFocusFrame();
     void controlsBelowTheEdgeTakeNoFocus();
 };
 
@@ -167,6 +169,45 @@ void tst_KeyboardFocus::folderListDrawsItsFocusFrame()
     QVERIFY2(focusedDots >= frameDotsOnCurrentEntry(picker.Dir1) + 20, qPrintable(QString::number(focusedDots)));
 }
 
+namespace {
+
+// Pixels of the text colour along the top edge of a list's inside, where the list draws its
+// own focus frame.
+int frameDotsAlongTheTop(QAbstractItemView* list)
+{
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRgb dot = list->palette().color(QPalette::Text).rgb();
+    int dots = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        dots += shot.pixel(x, 1) == dot;
+    return dots;
+}
+
+} // namespace
+
+void tst_KeyboardFocus::fileListWithoutCurrentFileDrawsItsFocusFrame()
+{
+    StartFolder start;
+    TestProgram p;
+    auto& picker = static_cast<frmOpenPicForOpt1&>(open(p, frmOpenPicForOpt1::Name));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), picker.File1);
+    picker.File1->setFileName(QStringLiteral("a.bmp"));
+    QCOMPARE(frameDotsAlongTheTop(picker.File1), 0); // the current entry wears the frame
+
+    // The selected file goes: no entry is current, and the list itself shows the focus.
+    QVERIFY(QFile::remove(start.pictures.filePath(QStringLiteral("a.bmp"))));
+    QTRY_COMPARE_WITH_TIMEOUT(picker.File1->count(), 1, 5000); // b.bmp
+    QVERIFY(!picker.File1->currentIndex().isValid());
+    const int focusedDots = frameDotsAlongTheTop(picker.File1);
+    QVERIFY2(focusedDots >= 20, qPrintable(QString::number(focusedDots)));
+
+    press(Qt::Key_Tab);
+    QVERIFY(focused() != picker.File1);
+    QCOMPARE(frameDotsAlongTheTop(picker.File1), 0);
+}
+
 void tst_KeyboardFocus::controlsBelowTheEdgeTakeNoFocus()
 {
     TestProgram p;
@@ -178,11 +219,11 @@ void tst_KeyboardFocus::controlsBelowTheEdgeTakeNoFocus()
     hmhl.Command1_Click();
     auto& list = p.forms().get<frmOpenPicsForOpt2>();
     QVERIFY(QTest::qWaitForWindowActive(list.window()));
-    const QRect inside = list.window()->rect();
+    const QRect inside = list.inside()->rect();
 
     for (int k = 1; k <= frmOpenPicsForOpt2::Slots; ++k) {
         QLineEdit* slot = list.slot(k);
-        const QRect placed(slot->mapTo(list.window(), QPoint(0, 0)), slot->size());
+        const QRect placed(slot->mapTo(list.inside(), QPoint(0, 0)), slot->size());
         QCOMPARE(placed.intersects(inside), k <= 3);
         QCOMPARE(slot->isVisible(), k <= 3);
         QAccessibleInterface* reported = QAccessible::queryAccessibleInterface(slot);
@@ -194,7 +235,7 @@ void tst_KeyboardFocus::controlsBelowTheEdgeTakeNoFocus()
         press(Qt::Key_Tab);
         QWidget* w = focused();
         QVERIFY(w);
-        QVERIFY2(inside.contains(QRect(w->mapTo(list.window(), QPoint(0, 0)), w->size())),
+        QVERIFY2(inside.contains(QRect(w->mapTo(list.inside(), QPoint(0, 0)), w->size())),
                  qPrintable(w->objectName()));
         reached.insert(w);
     }

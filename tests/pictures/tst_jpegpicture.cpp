@@ -1,5 +1,6 @@
 #include "pictures/Picture.h"
 #include "pictures/jpeg/JpegDecoder.h"
+#include "support/JpegWriter.h"
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
@@ -125,6 +126,13 @@ void tst_JpegPicture::drawsGoodFiles_data()
     jpeg("jpeg, large, turned, decoded scaled", PictureFolder::quarters(QSize(1600, 1200)).transformed(QTransform().rotate(-90)),
          {false, false, 90, 6}, QSize(1600, 1200), quarterProbes());
     jpeg("jpeg, large, decoded scaled", PictureFolder::quarters(QSize(1600, 1200)), {}, QSize(1600, 1200), quarterProbes());
+    JpegLayoutOptions restarts;
+    restarts.restartRows = 1;
+    QTest::newRow("jpeg, large, restart markers, decoded scaled in stripes")
+        << m_folder.write(".jpg", jpegWithLayout(PictureFolder::quarters(QSize(1600, 1200)), restarts)) << QSize(1600, 1200) << shown
+        << quarterProbes() << 24;
+    QTest::newRow("jpeg, restart markers, decoded whole in stripes")
+        << m_folder.write(".jpg", jpegWithLayout(quarters, restarts)) << Quarter << shown << quarterProbes() << 24;
     const QByteArray baseline = jpegBytes(quarters, {});
     const QByteArray progressive = jpegBytes(quarters, {true, false, 90, 0});
     QTest::newRow("jpeg, stray bytes before a marker") << m_folder.write(".jpg", withStrayBytes(baseline, 0xDB, "hello")) << Quarter

@@ -221,7 +221,7 @@ void tst_Metafile::plainOwnSize_data()
     // The extent takes in half the thinnest pen on each side: these reach one unit further.
     QTest::newRow("small, in points") << plain(QRect(0, 0, 719, 359), 0) << QSize(960, 480);
     QTest::newRow("large, in twips") << plain(QRect(0, 0, 7199, 2879), 0) << QSize(480, 192);
-    // Under a metric mode libwmf counts in points already: 1440 twips is an inch.
+    // A plain file under a metric mode counts in points: 1440 twips is an inch.
     QTest::newRow("MM_TWIPS, an inch") << plain(QRect(0, -1439, 1439, 1439), Twips) << QSize(96, 96);
 }
 
@@ -331,7 +331,7 @@ void tst_Metafile::refusesWhatIsTooComplex_data()
         QTest::newRow("300002 records") << w.bytes();
     }
     {
-        // A full table of 65000 objects: libwmf looks through it for each one it makes.
+        // A full table of 65000 objects, searched for a free slot for each one made.
         MetafileWriter w(frame, 1000);
         for (int i = 0; i < 65000; ++i)
             w.record(0x02FA, {5, 0, 0, 0, 0});

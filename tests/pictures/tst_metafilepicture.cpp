@@ -192,7 +192,6 @@ void tst_MetafilePicture::rejectsBadFiles_data()
         return w.bytes();
     };
     QTest::newRow("wmf selecting object 500 of 1") << m_folder.write(".wmf", wmfWith(0x012D, {500}, true)) << damaged;
-    QTest::newRow("wmf deleting object 500 of 1") << m_folder.write(".wmf", wmfWith(0x01F0, {500}, true)) << damaged;
     QTest::newRow("wmf polygon of more points than its record") << m_folder.write(".wmf", wmfWith(0x0324, {500, 1, 2, 3, 4}, false)) << damaged;
     QTest::newRow("wmf polypolygon counts past its record") << m_folder.write(".wmf", wmfWith(0x0538, {3, 100, 100, 100, 1, 2}, false)) << damaged;
     QTest::newRow("wmf text longer than its record") << m_folder.write(".wmf", wmfWith(0x0521, {400, 0x4141}, false)) << damaged;

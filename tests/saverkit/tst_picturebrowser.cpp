@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QImageReader>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace Glimmerwick;
@@ -97,6 +99,10 @@ private slots:
     void driveThatCannotBeReadKeepsThePreviousFolder();
     void openingAFolderRefreshesTheFiles();
     void folderThatHasGoneKeepsThePreviousFolder();
+    void openFolderThatGoesAwayIsFollowed_data();
+    void openFolderThatGoesAwayIsFollowed();
+    void openFolderOnADriveThatIsUnmounted();
+    void openFolderThatCannotBeReadShowsEmpty();
     void doubleClickOnAFileRunsCommand1();
     void composedPath_data();
     void composedPath();
@@ -245,6 +251,122 @@ void tst_PictureBrowser::folderThatHasGoneKeepsThePreviousFolder()
     QCOMPARE(host.browser.Dir1->Path(), folder.path());
     QCOMPARE(host.browser.File1->Path(), folder.path());
     QCOMPARE(listed(host.browser.File1), QStringList{"here.jpg"});
+}
+
+void tst_PictureBrowser::openFolderThatGoesAwayIsFollowed_data()
+{
+    // Below a fresh folder holding "top/open" with a picture in it.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("followed"); // where the lists go
+    QTest::newRow("renamed") << "rename top/open top/renamed" << "top/renamed";
+    QTest::newRow("moved elsewhere") << "rename top/open moved" << "moved";
+    QTest::newRow("moved out of sight") << "rename top/open aside/open" << "top";
+    QTest::newRow("its folder above renamed") << "rename top topmost" << "topmost/open";
+    QTest::newRow("removed") << "remove top/open" << "top";
+    QTest::newRow("removed with the folder above") << "remove top" << "";
+}
+
+void tst_PictureBrowser::openFolderThatGoesAwayIsFollowed()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, followed);
+    PictureFolder folder;
+    folder.makeFolder(QStringLiteral("top/open"));
+    folder.makeFolder(QStringLiteral("aside")); // not above the open folder: out of the lists' sight
+    folder.writePicture(QStringLiteral("top/open/first.bmp"), {4, 3}, Qt::red);
+    const QString target = followed.isEmpty() ? folder.path() : folder.filePath(followed);
+    TestProgram p;
+    p.forms().add<frmTestHost>();
+    auto& host = p.forms().get<frmTestHost>();
+    host.browser.Dir1->setPath(folder.filePath("top/open"));
+    TestProgram::settle();
+    host.browser.File1->setFileName(QStringLiteral("first.bmp"));
+    QSignalSpy changes(host.browser.Dir1, &DirListBox::Change);
+
+    const QStringList words = change.split(u' ');
+    if (words[0] == u"rename")
+        QVERIFY(QDir(folder.path()).rename(words[1], words[2]));
+    else
+        QVERIFY(QDir(folder.filePath(words[1])).removeRecursively());
+
+    // The lists go there as if the user had opened it: the path chain runs, nothing is selected.
+    QTRY_COMPARE_WITH_TIMEOUT(host.browser.Dir1->Path(), target, 2000);
+    QCOMPARE(host.browser.File1->Path(), target);
+    QCOMPARE(host.browser.File1->FileName(), QString());
+    QVERIFY(!changes.isEmpty()); // once, or once per folder removed in turn
+    QCOMPARE(host.browser.Dir1->currentIndex().data(PathRole).toString(), target);
+    QVERIFY(p.boxes.shown.isEmpty());
+
+    // And they keep following it.
+    folder.writePicture(QDir(folder.path()).relativeFilePath(target + QStringLiteral("/new.gif")), {2, 2}, Qt::blue,
+                        "PNG");
+    QTRY_VERIFY_WITH_TIMEOUT(listed(host.browser.File1).contains(QStringLiteral("new.gif")), 2000);
+    if (words[0] == u"remove" || followed == u"top") {
+        // The folder made again shows as a subfolder.
+        folder.makeFolder(QStringLiteral("top/open"));
+        const QString shown = followed.isEmpty() ? QStringLiteral("top") : QStringLiteral("open");
+        QTRY_VERIFY_WITH_TIMEOUT(rowNamed(host.browser.Dir1, shown).isValid(), 2000);
+    }
+    QCOMPARE(host.browser.Dir1->Path(), target);
+}
+
+// The lists hold nothing open that keeps a drive from being unmounted, and leave it when it is.
+void tst_PictureBrowser::openFolderOnADriveThatIsUnmounted()
+{
+    PictureFolder folder;
+    const QString drive = folder.makeFolder(QStringLiteral("drive"));
+    const QByteArray point = encodeFileName(drive);
+    if (::mount("none", point.constData(), "tmpfs", 0, nullptr) != 0)
+        QSKIP("no tmpfs can be mounted here");
+    struct Mounted {
+        const QByteArray& point;
+        ~Mounted() { ::umount2(point.constData(), MNT_DETACH); } // gone already, unless the test failed
+    } mounted{point};
+    folder.makeFolder(QStringLiteral("drive/sub"));
+    folder.writePicture(QStringLiteral("drive/sub/on the drive.bmp"), {4, 3}, Qt::red);
+    TestProgram p;
+    p.forms().add<frmTestHost>();
+    auto& host = p.forms().get<frmTestHost>();
+    host.browser.Dir1->setPath(folder.filePath(QStringLiteral("drive/sub")));
+    TestProgram::settle();
+    QCOMPARE(listed(host.browser.File1), QStringList{"on the drive.bmp"});
+
+    QCOMPARE(::umount2(point.constData(), 0), 0); // nothing keeps the drive busy
+    QTRY_COMPARE_WITH_TIMEOUT(host.browser.Dir1->Path(), drive, 2000);
+    QCOMPARE(host.browser.File1->Path(), drive);
+    QCOMPARE(listed(host.browser.File1), QStringList());
+}
+
+void tst_PictureBrowser::openFolderThatCannotBeReadShowsEmpty()
+{
+    if (::geteuid() == 0)
+        QSKIP("permissions do not hold for root");
+    PictureFolder folder;
+    const QString open = folder.makeFolder(QStringLiteral("open"));
+    folder.makeFolder(QStringLiteral("open/sub"));
+    folder.writePicture(QStringLiteral("open/first.bmp"), {4, 3}, Qt::red);
+    TestProgram p;
+    p.forms().add<frmTestHost>();
+    auto& host = p.forms().get<frmTestHost>();
+    host.browser.Dir1->setPath(open);
+    TestProgram::settle();
+    host.browser.File1->setFileName(QStringLiteral("first.bmp"));
+    QVERIFY(rowNamed(host.browser.Dir1, QStringLiteral("sub")).isValid());
+
+    // Unreadable, the folder stays open and shows nothing that could not be opened...
+    QVERIFY(QFile::setPermissions(open, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(host.browser.File1), QStringList(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rowNamed(host.browser.Dir1, QStringLiteral("sub")).isValid(), 2000);
+    QCOMPARE(host.browser.Dir1->Path(), open);
+    QCOMPARE(host.browser.File1->Path(), open);
+    QCOMPARE(host.browser.File1->FileName(), QString());
+
+    // ...and follows it again once it can be read.
+    QVERIFY(QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(host.browser.File1), QStringList{"first.bmp"}, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowNamed(host.browser.Dir1, QStringLiteral("sub")).isValid(), 2000);
+    folder.writePicture(QStringLiteral("open/second.bmp"), {4, 3}, Qt::green);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(host.browser.File1), (QStringList{"first.bmp", "second.bmp"}), 2000);
 }
 
 void tst_PictureBrowser::doubleClickOnAFileRunsCommand1()

@@ -1,5 +1,6 @@
 #include "forms/FormRegistry.h"
 #include "forms/FormWindow.h"
+#include "forms/TitleBar.h"
 #include "shell/frmMain.h"
 #include "shell/frmSBI.h"
 #include "support/LayoutCheck.h"
@@ -55,6 +56,34 @@ private slots:
         QCOMPARE(main.inside()->size(), QSize(306, 106));
         QVERIFY(main.window()->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(main.window()->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // The main window's own title bar: the icon with the control menu, the minimise and the
+    // close box, and no maximise box.
+    void titleBarHasTheMainWindowsBoxes()
+    {
+        TestProgram p;
+        auto& main = p.forms().get<frmMain>();
+        auto* title = main.window()->findChild<TitleBar*>();
+        QVERIFY(title);
+        QVERIFY(!title->iconRect().isEmpty());
+        QVERIFY(!title->minimizeRect().isEmpty());
+        QVERIFY(!title->closeRect().isEmpty());
+        QVERIFY(title->minimizeRect().right() < title->closeRect().left());
+        QVERIFY(title->controlMenu());
+        QStringList items;
+        for (const QAction* action : title->controlMenu()->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{"Mi&nimize", "&Close\tAlt+F4"}));
+        QVERIFY(main.inside()->geometry().top() > title->geometry().bottom());
+
+        // The minimise box minimises; the close box closes as the window manager's would.
+        QTest::mouseClick(title, Qt::LeftButton, {}, title->minimizeRect().center());
+        QTRY_VERIFY(main.window()->windowState() & Qt::WindowMinimized);
+        main.window()->showNormal();
+        QSignalSpy ended(&p.forms(), &FormRegistry::ended);
+        QTest::mouseClick(title, Qt::LeftButton, {}, title->closeRect().center());
+        QTRY_COMPARE(ended.count(), 1);
     }
 
     void labelsAsDesigned_data()

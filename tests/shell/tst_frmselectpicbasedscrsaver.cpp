@@ -71,7 +71,8 @@ void tst_frmSelectPicBasedScrSaver::window()
     p.forms().show<frmSelectPicBasedScrSaver>();
     auto& form = p.forms().get<frmSelectPicBasedScrSaver>();
     QCOMPARE(form.window()->windowTitle(), QStringLiteral("Choose Type..."));
-    QCOMPARE(form.window()->size(), QSize(toPixels(3540), toPixels(3000)));
+    QCOMPARE(form.inside()->size(), QSize(toPixels(3540), toPixels(3000)));
+    QVERIFY(form.design().drawsTitleBar());
     const Qt::WindowFlags flags = form.window()->windowFlags();
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
     QVERIFY(!(flags & Qt::WindowSystemMenuHint));

@@ -90,7 +90,7 @@ private slots:
         FormWindow* window = picker.window();
         QCOMPARE(window->windowTitle(), QStringLiteral("Open Picture:"));
         QCOMPARE(picker.inside()->size(), QSize(321, 276));
-        QVERIFY(window->windowFlags() & Qt::WindowTitleHint);
+        QVERIFY(picker.design().drawsTitleBar());
         QVERIFY(!(window->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
         QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(picker.File1->Pattern(), QStringLiteral("*.bmp*;*.gif*;*.jpg*;*.wmf*"));

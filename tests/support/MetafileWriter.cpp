@@ -93,14 +93,24 @@ int MetafileWriter::nullPen()
     return newObject();
 }
 
-int MetafileWriter::font(int height, const QString& face)
+int MetafileWriter::font(int height, const QString& face, int charset, int escapement)
 {
-    QVector<quint16> w{s16(height), 0, 0, 0, 400, 0, 0, 0, 0};
+    QVector<quint16> w{s16(height), 0, s16(escapement), 0, 400, 0, quint16(charset << 8), 0, 0};
     QByteArray name = face.toLatin1().left(31);
     name.resize(32, '\0');
     for (int i = 0; i < 32; i += 2)
         w << quint16(quint8(name[i]) | quint8(name[i + 1]) << 8);
     record(0x02FB, w);
+    return newObject();
+}
+
+int MetafileWriter::region(const QRect& r)
+{
+    const int left = r.left(), top = r.top(), right = r.right() + 1, bottom = r.bottom() + 1;
+    // Next, type, count (two words), size, scans, largest scan, bounds, then the one scan.
+    QVector<quint16> w{0, 6, 0, 0, 34, 1, 6, s16(left), s16(top), s16(right), s16(bottom)};
+    w << 2 << s16(top) << s16(bottom) << s16(left) << s16(right) << 2;
+    record(0x06FF, w);
     return newObject();
 }
 
@@ -176,6 +186,21 @@ void MetafileWriter::text(const QPoint& at, const QByteArray& latin1)
         w << quint16(quint8(padded[i]) | quint8(padded[i + 1]) << 8);
     w << s16(at.y()) << s16(at.x());
     record(0x0521, w);
+}
+
+void MetafileWriter::extText(const QPoint& at, const QByteArray& bytes, int options, const QRect& rect, const QVector<int>& dx)
+{
+    QVector<quint16> w{s16(at.y()), s16(at.x()), quint16(bytes.size()), quint16(options)};
+    if (options & 0x0006)
+        w << s16(rect.left()) << s16(rect.top()) << s16(rect.right() + 1) << s16(rect.bottom() + 1);
+    QByteArray padded = bytes;
+    if (padded.size() % 2)
+        padded.append('\0');
+    for (int i = 0; i < padded.size(); i += 2)
+        w << quint16(quint8(padded[i]) | quint8(padded[i + 1]) << 8);
+    for (int d : dx)
+        w << s16(d);
+    record(0x0A32, w);
 }
 
 void MetafileWriter::bitmap(const QRect& target, const QImage& image)

@@ -23,7 +23,9 @@ public:
     int nullBrush();
     int pen(const QColor& colour, int width, int style = 0);
     int nullPen();
-    int font(int height, const QString& face = QStringLiteral("DejaVu Sans"));
+    // `escapement` in tenths of a degree, anticlockwise.
+    int font(int height, const QString& face = QStringLiteral("DejaVu Sans"), int charset = 0, int escapement = 0);
+    int region(const QRect& r);  // one rectangle
     void select(int object);
     void remove(int object);
     void rectangle(const QRect& r);
@@ -35,6 +37,10 @@ public:
     void textColour(const QColor& colour);
     void transparentText();
     void text(const QPoint& at, const QByteArray& latin1);
+    // ExtTextOut: `rect` is written when the options ask for it, `dx` when it is not empty
+    // (pairs of across and up with ETO_PDY).
+    void extText(const QPoint& at, const QByteArray& bytes, int options = 0, const QRect& rect = QRect(),
+                 const QVector<int>& dx = {});
     // A 24-bit DIB stretched into `target`.
     void bitmap(const QRect& target, const QImage& image);
     // Any record, for damaged files.

@@ -264,24 +264,29 @@ void tst_frmOpt4Final::everyRunReadsAfresh()
 void tst_frmOpt4Final::badSize_data()
 {
     QTest::addColumn<QString>("size");
-    QTest::newRow("empty") << "";
-    QTest::newRow("only blanks") << "   ";
-    QTest::newRow("words") << "big";
-    QTest::newRow("number then text") << "36pt";
-    QTest::newRow("two numbers") << "3 6";
-    QTest::newRow("decimal comma") << "12,5";
-    QTest::newRow("exponent") << "1e2";
-    QTest::newRow("sign alone") << "-";
-    QTest::newRow("zero") << "0";
-    QTest::newRow("negative") << "-12";
-    QTest::newRow("below the smallest") << "0.5";
-    QTest::newRow("above the largest") << "2160.5";
-    QTest::newRow("absurdly large") << "99999999999999999999999999999999999999999999";
+    QTest::addColumn<QString>("message");
+    const QString noNumber = QStringLiteral("The font size must be a number.  Sizes from 1 to 2160 points work.");
+    const QString outOfRange = QStringLiteral("The font size is out of range.  Sizes from 1 to 2160 points work.");
+    QTest::newRow("empty") << "" << noNumber;
+    QTest::newRow("only blanks") << "   " << noNumber;
+    QTest::newRow("words") << "big" << noNumber;
+    QTest::newRow("number then text") << "36pt" << noNumber;
+    QTest::newRow("two numbers") << "3 6" << noNumber;
+    QTest::newRow("decimal comma") << "12,5" << noNumber;
+    QTest::newRow("exponent") << "1e2" << noNumber;
+    QTest::newRow("sign alone") << "-" << noNumber;
+    QTest::newRow("zero") << "0" << outOfRange;
+    QTest::newRow("negative") << "-12" << outOfRange;
+    QTest::newRow("below the smallest") << "0.5" << outOfRange;
+    QTest::newRow("above the largest") << "2160.5" << outOfRange;
+    QTest::newRow("far above") << "3000" << outOfRange;
+    QTest::newRow("absurdly large") << "99999999999999999999999999999999999999999999" << outOfRange;
 }
 
 void tst_frmOpt4Final::badSize()
 {
     QFETCH(QString, size);
+    QFETCH(QString, message);
 
     Run run(QStringLiteral("Hello"), size, QColor(Qt::red), QColor(Qt::blue));
     QVERIFY(!run.p.forms().isLoaded<frmOpt4Final>());
@@ -291,7 +296,7 @@ void tst_frmOpt4Final::badSize()
     const ShownBox& box = run.p.boxes.shown.first();
     QCOMPARE(box.title, QStringLiteral("Error:"));
     QCOMPARE(box.style, MsgBoxStyle::Exclamation);
-    QCOMPARE(box.text, QStringLiteral("The font size must be a number.  Sizes from 1 to 2160 points work."));
+    QCOMPARE(box.text, message);
     QVERIFY(box.pointerShown);
     QCOMPARE(run.setup.Text1->text(), QStringLiteral("Hello"));
     QCOMPARE(run.setup.Text2->text(), size);

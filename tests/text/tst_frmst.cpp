@@ -50,7 +50,7 @@ void tst_frmST::layout()
     QFETCH(int, row);
     TestProgram p;
     frmST& form = p.forms().get<frmST>();
-    QCOMPARE(form.window()->size(), (TwipsRect{0, 0, 5535, 4965}.toPixels().size()));
+    QCOMPARE(form.inside()->size(), (TwipsRect{0, 0, 5535, 4965}.toPixels().size()));
     QCOMPARE(form.window()->windowTitle(), QStringLiteral("Stationary Text"));
     QVERIFY(!(form.window()->windowFlags() & Qt::WindowCloseButtonHint));
     checkRow(form, frmST::Layout[row]);

@@ -1,17 +1,29 @@
 #include "pictures/jpeg/JpegDecoder.h"
 
+#include "pictures/DecodeHelpers.h"
+
+#include <QBuffer>
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QVector>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <numeric>
+#include <vector>
+
+#include <unistd.h>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -251,6 +263,55 @@ std::optional<JpegLayout> readJpegLayout(QIODevice& device)
 
 namespace {
 
+// Rows of MCUs (iMCU rows) each stripe decodes at the least: each stripe but the first
+// decodes one more above its own, and drops it.
+constexpr int MinStripeRows = 2;
+// Twice as many stripes as threads, so that a thread held up by other work leaves fewer
+// rows behind: each further stripe costs one iMCU row more.
+constexpr int StripesPerThread = 2;
+// Larger headers (comments, thumbnails) are decoded on one thread.
+constexpr qint64 MaxStripeHeaderBytes = 256 * 1024;
+
+// The file's bytes at any offset, for any thread: the descriptor of the open file, or the
+// bytes of a buffer in memory. Neither when the device is something else.
+struct RandomAccess {
+    int descriptor = -1;
+    const char* bytes = nullptr;
+    qint64 size = 0;
+
+    bool usable() const { return descriptor >= 0 || bytes; }
+    // Up to `count` bytes from `offset` on; 0 at the end, -1 when the file cannot be read.
+    qint64 read(qint64 offset, char* into, qint64 count) const
+    {
+        if (bytes) {
+            if (offset < 0 || offset >= size)
+                return 0;
+            count = qMin(count, size - offset);
+            std::memcpy(into, bytes + offset, size_t(count));
+            return count;
+        }
+        for (;;) {
+            const ssize_t got = ::pread(descriptor, into, size_t(count), off_t(offset));
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+    }
+};
+
+RandomAccess randomAccessTo(QIODevice& device)
+{
+    RandomAccess access;
+    if (device.isSequential())
+        return access;
+    if (const auto* file = qobject_cast<QFileDevice*>(&device)) {
+        access.descriptor = file->handle();
+    } else if (const auto* buffer = qobject_cast<QBuffer*>(&device)) {
+        access.bytes = buffer->data().constData();
+        access.size = buffer->data().size();
+    }
+    return access;
+}
+
 struct Reader {
     jpeg_source_mgr source{};
     jpeg_error_mgr errors{};
@@ -260,6 +321,15 @@ struct Reader {
     JpegFailure failure = JpegFailure::None;
     int scan = 0;
     qint64 blockReads = 0;
+    // A stripe's reader gives the file's headers (`header`), then its compressed data from
+    // `next` on, each restart marker numbered as though the scan began at `next`.
+    const QByteArray* header = nullptr;
+    qsizetype headerGiven = 0;
+    const RandomAccess* access = nullptr;
+    qint64 next = 0;
+    int renumber = 0;       // restart markers before `next`, modulo 8
+    bool afterFF = false;   // the last byte given was 0xFF
+    bool pastScan = false;  // a marker other than a restart ended the compressed data
     JOCTET buffer[64 * 1024];
 };
 
@@ -303,16 +373,74 @@ void countScans(j_common_ptr common)
 
 void initSource(j_decompress_ptr) {}
 
+// As libjpeg's own sources do at the end of the file: an end-of-image marker, so that a
+// short file ends in grey.
+void endOfFile(j_decompress_ptr cinfo, Reader& reader)
+{
+    reader.buffer[0] = 0xFF;
+    reader.buffer[1] = JPEG_EOI;
+    reader.source.next_input_byte = reader.buffer;
+    reader.source.bytes_in_buffer = 2;
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+}
+
 boolean fillInput(j_decompress_ptr cinfo)
 {
     Reader& reader = readerOf(cinfo);
-    qint64 got = reader.device->read(reinterpret_cast<char*>(reader.buffer), qint64(sizeof reader.buffer));
+    const qint64 got = reader.device->read(reinterpret_cast<char*>(reader.buffer), qint64(sizeof reader.buffer));
     if (got <= 0) {
-        // As libjpeg's own sources do: an end-of-image marker, so a short file ends in grey.
-        reader.buffer[0] = 0xFF;
-        reader.buffer[1] = JPEG_EOI;
-        got = 2;
-        WARNMS(cinfo, JWRN_JPEG_EOF);
+        endOfFile(cinfo, reader);
+        return TRUE;
+    }
+    reader.source.next_input_byte = reader.buffer;
+    reader.source.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+// Numbers the restart markers among the first `count` bytes of the buffer from 0 on, as a
+// scan that began at the stripe numbers them, up to the marker that ends the scan. Markers
+// below 0xC0 do not end it: libjpeg passes over them looking for the next restart.
+void renumberRestarts(Reader& reader, qint64 count)
+{
+    uchar* at = reader.buffer;
+    uchar* const end = at + count;
+    while (at < end && !reader.pastScan) {
+        if (!reader.afterFF) {
+            at = static_cast<uchar*>(std::memchr(at, 0xFF, size_t(end - at)));
+            if (!at)
+                return;
+            ++at;
+            reader.afterFF = true;
+            continue;
+        }
+        const uchar c = *at++;
+        if (c == 0xFF)
+            continue;  // a fill byte
+        reader.afterFF = false;
+        if (c >= JPEG_RST0 && c <= JPEG_RST0 + 7)
+            at[-1] = uchar(JPEG_RST0 + ((c - JPEG_RST0 - reader.renumber) & 7));
+        else if (c >= 0xC0)
+            reader.pastScan = true;
+    }
+}
+
+boolean fillStripe(j_decompress_ptr cinfo)
+{
+    Reader& reader = readerOf(cinfo);
+    qint64 got = 0;
+    if (reader.headerGiven < reader.header->size()) {
+        got = qMin<qint64>(reader.header->size() - reader.headerGiven, qint64(sizeof reader.buffer));
+        std::memcpy(reader.buffer, reader.header->constData() + reader.headerGiven, size_t(got));
+        reader.headerGiven += got;
+    } else {
+        got = reader.access->read(reader.next, reinterpret_cast<char*>(reader.buffer), qint64(sizeof reader.buffer));
+        if (got <= 0) {
+            endOfFile(cinfo, reader);
+            return TRUE;
+        }
+        reader.next += got;
+        if (reader.renumber != 0)
+            renumberRestarts(reader, got);
     }
     reader.source.next_input_byte = reader.buffer;
     reader.source.bytes_in_buffer = size_t(got);
@@ -330,30 +458,103 @@ void skipInput(j_decompress_ptr cinfo, long count)
         }
         count -= long(reader.source.bytes_in_buffer);
         reader.source.bytes_in_buffer = 0;
-        fillInput(cinfo);
+        reader.source.fill_input_buffer(cinfo);
     }
 }
 
 void termSource(j_decompress_ptr) {}
 
+void setUp(jpeg_decompress_struct& cinfo, Reader& reader, boolean (*fill)(j_decompress_ptr))
+{
+    jpeg_create_decompress(&cinfo);
+    // Beyond the coefficients, libjpeg needs only a few rows of each component.
+    cinfo.mem->max_memory_to_use = long(Jpeg::MaxCoefficientBytes + (qint64(32) << 20));
+    reader.source.init_source = initSource;
+    reader.source.fill_input_buffer = fill;
+    reader.source.skip_input_data = skipInput;
+    reader.source.resync_to_restart = jpeg_resync_to_restart;
+    reader.source.term_source = termSource;
+    cinfo.src = &reader.source;
+}
+
+// Decodes the next row into `line`; a CMYK row goes through `cmyk` on its way.
+void readRow(jpeg_decompress_struct& cinfo, uchar* line, JSAMPARRAY cmyk)
+{
+    if (!cmyk) {
+        jpeg_read_scanlines(&cinfo, &line, 1);
+        return;
+    }
+    jpeg_read_scanlines(&cinfo, cmyk, 1);
+    // Stored inverted, as Adobe's encoders write it and every reader takes it.
+    const uchar* in = cmyk[0];
+    QRgb* out = reinterpret_cast<QRgb*>(line);
+    for (JDIMENSION x = 0; x < cinfo.output_width; ++x, in += 4) {
+        const int k = in[3];
+        out[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
+    }
+}
+
+// What a decoding in stripes needs to know of the file, from its first decoder.
+struct StripePlan {
+    qint64 headerStart = 0;   // where the start-of-image marker is
+    qint64 dataStart = 0;     // where the compressed data begins
+    int imageHeight = 0;
+    int rowHeight = 0;        // of an iMCU row, in the file's pixels
+    int rows = 0;             // iMCU rows in all
+    qint64 rowUnits = 0;      // MCUs in an iMCU row
+    int restartInterval = 0;  // MCUs
+    unsigned scaleNum = 1, scaleDenom = 1;
+    J_COLOR_SPACE space = JCS_UNKNOWN;
+    int outWidth = 0;
+    int outHeight = 0;
+    int components = 0;       // of each decoded pixel
+    int outRowHeight = 0;     // of an iMCU row, decoded
+};
+
+// A single scan with every component, coded as a baseline file codes it, with restart markers.
+bool fitsStripes(const jpeg_decompress_struct& cinfo)
+{
+    return !cinfo.progressive_mode && !cinfo.arith_code && cinfo.restart_interval > 0 && cinfo.data_precision == 8
+        && !jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo));
+}
+
+StripePlan planOf(const jpeg_decompress_struct& cinfo, qint64 headerStart, qint64 dataStart)
+{
+    StripePlan plan;
+    plan.headerStart = headerStart;
+    plan.dataStart = dataStart;
+    plan.imageHeight = int(cinfo.image_height);
+    plan.rowHeight = cinfo.max_v_samp_factor * DCTSIZE;
+    plan.rows = int(cinfo.total_iMCU_rows);
+    // As libjpeg lays out a scan: one component's blocks one by one, or several components'
+    // MCUs, one row of them to an iMCU row.
+    if (cinfo.comps_in_scan == 1)
+        plan.rowUnits = qint64(cinfo.cur_comp_info[0]->width_in_blocks) * cinfo.cur_comp_info[0]->v_samp_factor;
+    else
+        plan.rowUnits = (qint64(cinfo.image_width) + cinfo.max_h_samp_factor * DCTSIZE - 1) / (cinfo.max_h_samp_factor * DCTSIZE);
+    plan.restartInterval = int(cinfo.restart_interval);
+    plan.scaleNum = cinfo.scale_num;
+    plan.scaleDenom = cinfo.scale_denom;
+    plan.space = cinfo.out_color_space;
+    plan.outWidth = int(cinfo.output_width);
+    plan.outHeight = int(cinfo.output_height);
+    plan.components = cinfo.output_components;
+    plan.outRowHeight = cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size;
+    return plan;
+}
+
 // The decoding proper; everything with a destructor lives in the caller, so that a jump out
-// of libjpeg leaves nothing behind.
-bool decodeInto(jpeg_decompress_struct& cinfo, Reader& reader, const QSize& atLeast, QImage& image)
+// of libjpeg leaves nothing behind. With `plan` given, a file that can be decoded in stripes
+// is only measured: `plan` is filled and the image made, and nothing is decoded.
+bool decodeInto(jpeg_decompress_struct& cinfo, Reader& reader, const QSize& atLeast, std::optional<StripePlan>* plan, QImage& image)
 {
     cinfo.err = jpeg_std_error(&reader.errors);
     reader.errors.error_exit = errorExit;
     reader.errors.output_message = quiet;
     if (setjmp(reader.jump))
         return false;
-    jpeg_create_decompress(&cinfo);
-    // Beyond the coefficients, libjpeg needs only a few rows of each component.
-    cinfo.mem->max_memory_to_use = long(Jpeg::MaxCoefficientBytes + (qint64(32) << 20));
-    reader.source.init_source = initSource;
-    reader.source.fill_input_buffer = fillInput;
-    reader.source.skip_input_data = skipInput;
-    reader.source.resync_to_restart = jpeg_resync_to_restart;
-    reader.source.term_source = termSource;
-    cinfo.src = &reader.source;
+    const qint64 headerStart = reader.device->pos();
+    setUp(cinfo, reader, fillInput);
     reader.progress.progress_monitor = countScans;
     cinfo.progress = &reader.progress;
     jpeg_read_header(&cinfo, TRUE);
@@ -401,41 +602,309 @@ bool decodeInto(jpeg_decompress_struct& cinfo, Reader& reader, const QSize& atLe
         reader.failure = JpegFailure::TooMuchMemory;
         return false;
     }
+    const qint64 dataStart = reader.device->pos() - qint64(reader.source.bytes_in_buffer);
+    if (plan && fitsStripes(cinfo) && int(cinfo.total_iMCU_rows) >= 2 * MinStripeRows && dataStart - headerStart <= MaxStripeHeaderBytes) {
+        *plan = planOf(cinfo, headerStart, dataStart);
+        return true;
+    }
     JSAMPARRAY cmyk = nullptr;
     if (cinfo.out_color_space == JCS_CMYK)
         cmyk = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1);
     jpeg_start_decompress(&cinfo);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        uchar* line = image.scanLine(int(cinfo.output_scanline));
-        if (!cmyk) {
-            jpeg_read_scanlines(&cinfo, &line, 1);
-            continue;
-        }
-        jpeg_read_scanlines(&cinfo, cmyk, 1);
-        // Stored inverted, as Adobe's encoders write it and every reader takes it.
-        const uchar* in = cmyk[0];
-        QRgb* out = reinterpret_cast<QRgb*>(line);
-        for (JDIMENSION x = 0; x < cinfo.output_width; ++x, in += 4) {
-            const int k = in[3];
-            out[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
-        }
-    }
+    while (cinfo.output_scanline < cinfo.output_height)
+        readRow(cinfo, image.scanLine(int(cinfo.output_scanline)), cmyk);
     jpeg_finish_decompress(&cinfo);
     return true;
 }
 
+// Where the frame header gives the picture's height, in the headers from the start-of-image
+// marker to the end of the start-of-scan segment, walked as libjpeg walks them; -1 unless
+// the frame is a baseline or extended one coded with Huffman codes and the headers end
+// with its scan.
+qsizetype frameHeightAt(const QByteArray& header)
+{
+    const auto byte = [&](qsizetype i) { return quint8(header[i]); };
+    qsizetype at = 2;
+    qsizetype heightAt = -1;
+    for (;;) {
+        // Anything up to the next marker is passed over, as are fill bytes and FF 00 pairs.
+        while (at + 1 < header.size() && (byte(at) != 0xFF || byte(at + 1) == 0xFF || byte(at + 1) == 0))
+            ++at;
+        if (at + 4 > header.size())
+            return -1;
+        const quint8 marker = byte(at + 1);
+        if (marker == 0x01 || (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7)) {
+            at += 2;
+            continue;
+        }
+        const qsizetype end = at + 2 + qFromBigEndian<quint16>(header.constData() + at + 2);
+        if (end > header.size())
+            return -1;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (heightAt >= 0 || (marker != 0xC0 && marker != 0xC1) || end - at < 9)
+                return -1;
+            heightAt = at + 5;
+        }
+        if (marker == 0xDA)
+            return end == header.size() ? heightAt : -1;
+        at = end;
+    }
+}
+
+struct Stripe {
+    qint64 dataStart = 0;  // where its first restart interval's data begins
+    int restarts = 0;      // restart markers before it
+    int firstRow = 0;      // its first iMCU row
+    int storeFrom = 0;     // the decoded rows it stores: the rows from its second iMCU row
+    int storeTo = 0;       // on (from the top for the first) to the next stripe's
+    bool last = false;
+};
+
+// A picture being decoded in stripes. The stripes are handed out in order as their starts are
+// found; the thread that asked and any free helper take the next one left.
+struct StripeJob {
+    RandomAccess access;
+    StripePlan plan;
+    QByteArray header;
+    qsizetype heightAt = -1;
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Stripe> stripes;
+    size_t taken = 0;
+    size_t finished = 0;
+    bool allFound = false;
+    JpegFailure failure = JpegFailure::None;
+};
+
+bool decodeStripeInto(jpeg_decompress_struct& cinfo, Reader& reader, const StripeJob& job, const Stripe& stripe)
+{
+    cinfo.err = jpeg_std_error(&reader.errors);
+    reader.errors.error_exit = errorExit;
+    reader.errors.output_message = quiet;
+    if (setjmp(reader.jump))
+        return false;
+    setUp(cinfo, reader, fillStripe);
+    jpeg_read_header(&cinfo, TRUE);
+    const StripePlan& plan = job.plan;
+    cinfo.scale_num = plan.scaleNum;
+    cinfo.scale_denom = plan.scaleDenom;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.out_color_space = plan.space;
+    jpeg_calc_output_dimensions(&cinfo);
+    const int skipped = stripe.firstRow * plan.outRowHeight;
+    // The file may have changed since the first decoder read it.
+    if (!fitsStripes(cinfo) || int(cinfo.restart_interval) != plan.restartInterval || int(cinfo.output_width) != plan.outWidth
+        || int(cinfo.output_height) != plan.outHeight - skipped || cinfo.output_components != plan.components
+        || cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size != plan.outRowHeight) {
+        reader.failure = JpegFailure::Damaged;
+        return false;
+    }
+    const JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                      cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
+    const JSAMPARRAY cmyk = cinfo.out_color_space == JCS_CMYK ? row : nullptr;
+    jpeg_start_decompress(&cinfo);
+    while (int(cinfo.output_scanline) + skipped < stripe.storeFrom)
+        jpeg_read_scanlines(&cinfo, row, 1);
+    while (int(cinfo.output_scanline) + skipped < stripe.storeTo)
+        readRow(cinfo, job.bits + (qsizetype(cinfo.output_scanline) + skipped) * job.bytesPerLine, cmyk);
+    if (stripe.last)
+        jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+JpegFailure decodeStripe(const StripeJob& job, const Stripe& stripe) noexcept
+try {
+    // Its own headers: the picture seen from the stripe's first row down.
+    QByteArray header = job.header;
+    if (stripe.firstRow > 0)
+        qToBigEndian<quint16>(quint16(job.plan.imageHeight - stripe.firstRow * job.plan.rowHeight), header.data() + job.heightAt);
+    auto reader = std::make_unique<Reader>();
+    reader->header = &header;
+    reader->access = &job.access;
+    reader->next = stripe.dataStart;
+    reader->renumber = stripe.restarts & 7;
+    jpeg_decompress_struct cinfo{};
+    const bool decoded = decodeStripeInto(cinfo, *reader, job, stripe);
+    jpeg_destroy_decompress(&cinfo);
+    if (!decoded)
+        return reader->failure == JpegFailure::None ? JpegFailure::Damaged : reader->failure;
+    return JpegFailure::None;
+} catch (const std::bad_alloc&) {
+    return JpegFailure::TooMuchMemory;
+}
+
+// Takes and decodes stripes until none is left; with every stripe found, returns.
+void decodeStripes(StripeJob& job)
+{
+    std::unique_lock lock(job.mutex);
+    for (;;) {
+        job.changed.wait(lock, [&] { return job.taken < job.stripes.size() || job.allFound; });
+        if (job.taken == job.stripes.size())
+            return;
+        const Stripe stripe = job.stripes[job.taken++];
+        // After a failure the rest are only counted.
+        if (job.failure == JpegFailure::None) {
+            lock.unlock();
+            const JpegFailure failure = decodeStripe(job, stripe);
+            lock.lock();
+            if (job.failure == JpegFailure::None)
+                job.failure = failure;
+        }
+        ++job.finished;
+        job.changed.notify_all();
+    }
+}
+
+// Never throws: the stripes have their room already.
+void publish(StripeJob& job, const Stripe& stripe)
+{
+    {
+        std::lock_guard lock(job.mutex);
+        job.stripes.push_back(stripe);
+    }
+    job.changed.notify_all();
+}
+
+// The iMCU rows at which stripes start after the first, as near to equal parts as the
+// restart interval allows.
+std::vector<int> stripeStarts(const StripePlan& plan, int parts)
+{
+    // A restart interval begins an iMCU row every `step` rows.
+    const qint64 step = plan.restartInterval / std::gcd<qint64>(plan.restartInterval, plan.rowUnits);
+    std::vector<int> starts;
+    int previous = 0;
+    for (int i = 1; i < parts; ++i) {
+        const qint64 wanted = qint64(plan.rows) * i / parts;
+        qint64 start = (wanted + step / 2) / step * step;
+        if (start < previous + MinStripeRows)
+            start = (previous + MinStripeRows + step - 1) / step * step;
+        if (start > plan.rows - MinStripeRows)
+            break;
+        starts.push_back(int(start));
+        previous = int(start);
+    }
+    return starts;
+}
+
+// Walks the compressed data from its start, counting the restart markers, and hands out each
+// stripe as soon as the start of the next one is found. A marker out of its turn, or the end
+// of the scan, ends the walk: the stripe found last then runs to the bottom of the picture.
+void findStripes(StripeJob& job, const std::vector<int>& starts, std::vector<char>& buffer)
+{
+    const StripePlan& plan = job.plan;
+    Stripe current;
+    current.dataStart = plan.dataStart;
+    auto found = [&](int firstRow, qint64 dataStart, int restarts) {
+        current.storeTo = qMin(plan.outHeight, (firstRow + 1) * plan.outRowHeight);
+        publish(job, current);
+        current = Stripe{dataStart, restarts, firstRow, (firstRow + 1) * plan.outRowHeight, 0, false};
+    };
+    size_t nextStart = 0;
+    qint64 offset = plan.dataStart;
+    qint64 restarts = 0;
+    bool afterFF = false;
+    bool ended = false;
+    while (!ended && nextStart < starts.size()) {
+        const qint64 got = job.access.read(offset, buffer.data(), qint64(buffer.size()));
+        if (got <= 0)
+            break;
+        const char* const begin = buffer.data();
+        const char* at = begin;
+        const char* const end = begin + got;
+        while (at < end && !ended && nextStart < starts.size()) {
+            if (!afterFF) {
+                at = static_cast<const char*>(std::memchr(at, 0xFF, size_t(end - at)));
+                if (!at)
+                    break;
+                ++at;
+                afterFF = true;
+                continue;
+            }
+            const quint8 c = quint8(*at++);
+            if (c == 0xFF)
+                continue;
+            afterFF = false;
+            if (c == 0)
+                continue;
+            if (c < JPEG_RST0 || c > JPEG_RST0 + 7 || c - JPEG_RST0 != (restarts & 7)) {
+                ended = true;
+                break;
+            }
+            ++restarts;
+            const int row = starts[nextStart];
+            if (restarts * plan.restartInterval == row * plan.rowUnits) {
+                found(row, offset + (at - begin), int(restarts));
+                ++nextStart;
+            }
+        }
+        offset += got;
+    }
+    current.storeTo = plan.outHeight;
+    current.last = true;
+    publish(job, current);
+    {
+        std::lock_guard lock(job.mutex);
+        job.allFound = true;
+    }
+    job.changed.notify_all();
+}
+
+JpegFailure decodeInStripes(const RandomAccess& access, const StripePlan& plan, int threads, QImage& image, int* stripes)
+{
+    auto job = std::make_shared<StripeJob>();
+    job->access = access;
+    job->plan = plan;
+    job->bits = image.bits();
+    job->bytesPerLine = image.bytesPerLine();
+    job->header = QByteArray(int(plan.dataStart - plan.headerStart), Qt::Uninitialized);
+    if (access.read(plan.headerStart, job->header.data(), job->header.size()) != job->header.size())
+        return JpegFailure::Damaged;
+    job->heightAt = frameHeightAt(job->header);
+    std::vector<int> starts;
+    if (job->heightAt >= 0 && qFromBigEndian<quint16>(job->header.constData() + job->heightAt) == plan.imageHeight)
+        starts = stripeStarts(plan, threads * StripesPerThread);
+    // Nothing from here on throws, so that no stripe is left being decoded into an image
+    // that has gone.
+    job->stripes.reserve(starts.size() + 1);
+    std::vector<char> buffer(64 * 1024);
+    DecodeHelpers::instance().run([job] { decodeStripes(*job); }, qMin(int(starts.size()), threads - 1));
+    findStripes(*job, starts, buffer);
+    decodeStripes(*job);
+    std::unique_lock lock(job->mutex);
+    job->changed.wait(lock, [&] { return job->finished == job->stripes.size(); });
+    if (stripes)
+        *stripes = int(job->stripes.size());
+    return job->failure;
+}
+
 } // namespace
 
-Result<QImage, JpegFailure> decodeJpeg(QIODevice& device, const QSize& atLeast)
+Result<QImage, JpegFailure> decodeJpeg(QIODevice& device, const QSize& atLeast, int threads, int* stripes)
 {
+    if (stripes)
+        *stripes = 1;
+    const RandomAccess access = threads == 1 ? RandomAccess() : randomAccessTo(device);
+    if (access.usable()) {
+        const int helpers = DecodeHelpers::instance().count();
+        threads = threads <= 0 ? helpers + 1 : qMin(threads, helpers + 1);
+    }
     auto reader = std::make_unique<Reader>();
     reader->device = &device;
     jpeg_decompress_struct cinfo{};
     QImage image;
-    const bool decoded = decodeInto(cinfo, *reader, atLeast, image);
+    std::optional<StripePlan> plan;
+    const bool decoded = decodeInto(cinfo, *reader, atLeast, access.usable() && threads > 1 ? &plan : nullptr, image);
     jpeg_destroy_decompress(&cinfo);
     if (!decoded)
         return failed(reader->failure == JpegFailure::None ? JpegFailure::Damaged : reader->failure);
+    if (plan) {
+        reader.reset();
+        if (const JpegFailure failure = decodeInStripes(access, *plan, threads, image, stripes); failure != JpegFailure::None)
+            return failed(failure);
+    }
     return image;
 }
 

@@ -48,6 +48,11 @@ enum class JpegFailure { None, Damaged, TooComplex, TooMuchMemory };
 // Decodes the JPEG on `device` at the smallest of libjpeg's scaled sizes that is not below
 // `atLeast` (stored orientation; its own size when empty), without ever holding it at full
 // size. It keeps to the scan and memory limits above whatever the file holds.
-Result<QImage, JpegFailure> decodeJpeg(QIODevice& device, const QSize& atLeast);
+//
+// A baseline file with restart markers, on a file or buffer device, is decoded in stripes
+// side by side on up to `threads` threads (0: this one and every decode helper; 1: this one
+// alone), the pixels exactly those of a decoding on one thread. `stripes`, when given, is
+// set to how many stripes were decoded (1 when the file went in one piece).
+Result<QImage, JpegFailure> decodeJpeg(QIODevice& device, const QSize& atLeast, int threads = 0, int* stripes = nullptr);
 
 } // namespace Glimmerwick

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/metafile/WmfPlayer.h"
+#include "pictures/metafile/MetafileDrawing.h"
 
 #include <QImage>
 #include <QPointF>
@@ -23,7 +23,8 @@ inline QRectF qrect(const Wmf::Point& a, const Wmf::Point& b)
 }
 
 // Draws the steps in device units onto `painter`, already mapped from the frame to the
-// image; `unitsPerPixel` is the width of the thinnest line.
+// image; `unitsPerPixel` is the width of the thinnest line. The clipping region is kept in
+// the image's pixels, within the painter's clipping when it starts.
 void paint(QPainter& painter, const Wmf::Drawing& drawing, const std::vector<QImage>& bitmaps, const QRectF& frame,
            double unitsPerPixel);
 

@@ -1,6 +1,7 @@
 #include "pictures/metafile/MetafilePicture.h"
 
 #include "pictures/metafile/MetafilePainter.h"
+#include "pictures/metafile/MetafilePlayer.h"
 #include "pictures/metafile/MetafileScanner.h"
 #include "pictures/metafile/MetafileText.h"
 #include "pictures/PictureFile.h"
@@ -31,46 +32,6 @@ constexpr int MaxSide = 16384;
 // drawing it touches at most this many times the pixels shown. Real drawings cover a few.
 constexpr double MaxInk = 250;
 
-constexpr int MM_LOMETRIC = 2;
-constexpr int MM_TWIPS = 6;
-
-// Brings steps drawn under MM_ISOTROPIC to one scale on both axes, towards the viewport's
-// origin, as the mode asks.
-void makeIsotropic(Wmf::Drawing& d)
-{
-    for (Wmf::Step& step : d.steps) {
-        if (step.isotropicX == 1 && step.isotropicY == 1)
-            continue;
-        for (auto& shape : step.points)
-            for (Wmf::Point& p : shape)
-                p = Wmf::Point{p.x * step.isotropicX, p.y * step.isotropicY};
-        step.size = Wmf::Point{step.size.x * step.isotropicX, step.size.y * step.isotropicY};
-        step.corner = Wmf::Point{step.corner.x * step.isotropicX, step.corner.y * step.isotropicY};
-        step.pen.width *= std::min(step.isotropicX, step.isotropicY);
-        step.fontHeight *= step.isotropicY;
-    }
-}
-
-// Turns the drawing upside down, for map modes whose y axis points up.
-void flipVertically(Wmf::Drawing& d)
-{
-    auto flip = [](Wmf::Point& p) { p.y = -p.y; };
-    flip(d.topLeft);
-    flip(d.bottomRight);
-    for (Wmf::Step& step : d.steps) {
-        if (step.op == Wmf::Op::Bitmap && !step.points.empty() && !step.points[0].empty()) {
-            step.points[0][0].y = -(step.points[0][0].y + step.size.y);
-            continue;
-        }
-        for (auto& shape : step.points)
-            for (Wmf::Point& p : shape)
-                flip(p);
-        // An arc runs the other way round once mirrored.
-        if ((step.op == Wmf::Op::Arc || step.op == Wmf::Op::Pie || step.op == Wmf::Op::Chord) && step.points.size() == 2 && step.points[1].size() == 2)
-            std::swap(step.points[1][0], step.points[1][1]);
-    }
-}
-
 // What drawing the steps costs, in frame areas of pixels touched: strokes by their length and
 // width, fills and texts by their extent. Thin pens count as a thousandth of the frame; an
 // antialiased stroke costs about four times a fill of the same area.
@@ -95,7 +56,12 @@ double inkCost(const Wmf::Drawing& d, const QRectF& frame)
         }
         box = box.intersected(frame);
         switch (step.op) {
-        case Wmf::Op::ClipRects:
+        case Wmf::Op::ClipSave:
+        case Wmf::Op::ClipRestore:
+        case Wmf::Op::ClipIntersect:
+        case Wmf::Op::ClipExclude:
+        case Wmf::Op::ClipSelect:
+        case Wmf::Op::ClipOffset:
         case Wmf::Op::Bitmap:  // bounded by the bitmap budget
             break;
         case Wmf::Op::Line:
@@ -104,6 +70,10 @@ double inkCost(const Wmf::Drawing& d, const QRectF& frame)
             break;
         case Wmf::Op::Text:
             cost += double(step.text.size()) * step.fontHeight * step.fontHeight;
+            if (step.opaqueRect && step.points.size() == 2 && step.points[1].size() == 2) {
+                const QRectF filled = qrect(step.points[1][0], step.points[1][1]).intersected(frame);
+                cost += filled.width() * filled.height();
+            }
             break;
         default:
             cost += (filled ? box.width() * box.height() : 0) + (stroked ? StrokeWeight * (length + box.width() + box.height()) * width : 0);
@@ -181,8 +151,7 @@ Result<PictureSource> MetafilePicture::load(QIODevice& bytes, const QString& pat
 
 Result<std::shared_ptr<MetafilePicture>, MetafilePicture::Problem> MetafilePicture::fromBytes(QByteArray original)
 {
-    Wmf::Scan scan = Wmf::scanMetafile(original);
-    original = QByteArray();
+    const Wmf::Scan scan = Wmf::scanMetafile(original);
     if (scan.result == Wmf::Scan::Result::TooComplex)
         return failed(Problem::TooComplex);
     if (scan.result != Wmf::Scan::Result::Fine)
@@ -190,21 +159,14 @@ Result<std::shared_ptr<MetafilePicture>, MetafilePicture::Problem> MetafilePictu
 
     std::shared_ptr<MetafilePicture> picture(new MetafilePicture);
     Wmf::Drawing& d = picture->m_drawing;
-    const bool played = Wmf::play(reinterpret_cast<const std::uint8_t*>(scan.playable.constData()), std::size_t(scan.playable.size()),
-                                  scan.characterHeight, MetafileText::TextMeasurer(), d);
-    scan.playable = QByteArray();
+    const bool played = Wmf::play(original, scan, MetafileText::TextMeasurer(), d);
+    original = QByteArray();
     if (!played)
         return failed(Problem::Damaged);
     if (d.tooComplex)
         return failed(Problem::TooComplex);
 
-    makeIsotropic(d);
-    // The metric map modes count upwards; libwmf leaves them upside down.
-    const bool metric = d.mapMode >= MM_LOMETRIC && d.mapMode <= MM_TWIPS;
-    if (metric)
-        flipVertically(d);
-    QRectF extent = qrect(d.topLeft, d.bottomRight);
-    // libwmf guesses where texts reach; their real boxes count too.
+    QRectF extent = d.drawnExtent ? qrect(d.topLeft, d.bottomRight) : QRectF();
     for (const Wmf::Step& step : d.steps) {
         if (step.op != Wmf::Op::Text)
             continue;
@@ -213,23 +175,20 @@ Result<std::shared_ptr<MetafilePicture>, MetafilePicture::Problem> MetafilePictu
             extent |= layout.transform.mapRect(layout.box);
     }
     double width = 0, height = 0;
-    if (d.placeable) {
-        // The header's frame is what the player maps its viewport to (see the scanner): in
-        // the header's own units from the frame's corner, or in points under a metric mode.
-        const QSizeF frame(scan.frame.size());
-        const double scale = metric ? 72.0 / scan.unitsPerInch : 1.0;
-        const bool mapped = scan.frame.width() <= 32767 && scan.frame.height() <= 32767;
-        picture->m_frame = mapped ? QRectF(QPointF(0, 0), frame * scale) : extent;
+    if (scan.placeable) {
+        // The player maps the header's frame onto itself (see the player): device units are
+        // the header's, from the frame's corner.
+        picture->m_frame = QRectF(QPointF(0, 0), QSizeF(scan.frame.size()));
         // A file that draws nowhere near its frame is shown by what it draws.
         if (!extent.isEmpty() && !picture->m_frame.intersects(extent))
             picture->m_frame = extent;
-        width = frame.width() * 96.0 / scan.unitsPerInch;
-        height = frame.height() * 96.0 / scan.unitsPerInch;
+        width = scan.frame.width() * 96.0 / scan.unitsPerInch;
+        height = scan.frame.height() * 96.0 / scan.unitsPerInch;
     } else {
         // A plain file does not say its units: small drawings are taken to be in points and
         // large ones in twips, as other players take them; metric modes are in points.
         picture->m_frame = extent;
-        const bool points = metric || extent.width() * extent.height() < 1024.0 * 1024.0;
+        const bool points = d.metric || extent.width() * extent.height() < 1024.0 * 1024.0;
         width = extent.width() * 96.0 / (points ? 72 : 1440);
         height = extent.height() * 96.0 / (points ? 72 : 1440);
     }

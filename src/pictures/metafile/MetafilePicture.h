@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/metafile/WmfPlayer.h"
+#include "pictures/metafile/MetafileDrawing.h"
 #include "pictures/Picture.h"
 
 #include <QByteArray>
@@ -14,8 +14,8 @@
 
 namespace Glimmerwick {
 
-// A Windows metafile, played once through libwmf when loaded and drawn as antialiased
-// vectors at whatever size it is shown.
+// A Windows metafile, played once by the program's own player when loaded and drawn as
+// antialiased vectors at whatever size it is shown.
 class MetafilePicture final : public Picture::Source {
 public:
     // A file larger than this is not read.

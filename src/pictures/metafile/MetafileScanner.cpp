@@ -17,10 +17,6 @@ enum Function : quint16 {
     End = 0x0000,
     SaveDC = 0x001E,
     RestoreDC = 0x0127,
-    SetMapMode = 0x0103,
-    SetWindowOrg = 0x020B,
-    SetWindowExt = 0x020C,
-    SetViewportExt = 0x020E,
     LineTo = 0x0213,
     Polygon = 0x0324,
     PolyLine = 0x0325,
@@ -41,8 +37,6 @@ enum Function : quint16 {
     SelectClipRegion = 0x012C,
 };
 
-constexpr int MM_ANISOTROPIC = 8;
-
 quint16 word(const QByteArray& b, qsizetype at)
 {
     return qFromLittleEndian<quint16>(b.constData() + at);
@@ -59,24 +53,6 @@ bool plainHeaderAt(const QByteArray& b, qsizetype at)
         return false;
     const quint16 type = word(b, at), headerWords = word(b, at + 2), version = word(b, at + 4);
     return (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
-}
-
-void appendRecord(QByteArray& out, quint16 function, std::initializer_list<int> words)
-{
-    char field[4];
-    qToLittleEndian<quint32>(quint32(3 + words.size()), field);
-    out.append(field, 4);
-    qToLittleEndian<quint16>(function, field);
-    out.append(field, 2);
-    for (int w : words) {
-        qToLittleEndian<quint16>(quint16(qint16(w)), field);
-        out.append(field, 2);
-    }
-}
-
-bool fitsInt16(int v)
-{
-    return v >= -32768 && v <= 32767;
 }
 
 } // namespace
@@ -107,18 +83,16 @@ Scan scanMetafile(const QByteArray& bytes, const Budget& budget)
 
     // Each record must lie inside the file and the last must be the end record. What each
     // asks for is added up on the way, so that a file past its budget is refused before
-    // libwmf spends anything on it.
+    // anything is spent on playing it.
     auto tooComplex = [&scan] {
         scan.result = Scan::Result::TooComplex;
         return scan;
     };
     qsizetype at = headerAt + MetaHeaderSize;
-    quint32 largest = 3;
     bool ended = false;
     std::int64_t records = 0, textCharacters = 0;
     int depth = 0;
-    int firstWindowWidth = 0, firstWindowHeight = 0;
-    // libwmf's object table, by its free slots.
+    // The object table, by its free slots.
     const int objects = word(bytes, headerAt + 10);
     std::set<int> freeSlots;
     for (int i = 0; i < objects; ++i)
@@ -132,7 +106,6 @@ Scan scanMetafile(const QByteArray& bytes, const Budget& budget)
         const qsizetype params = at + 6;
         const qsizetype count = qsizetype(words) - 3;  // parameter words
         auto param = [&](qsizetype i) { return i < count ? word(bytes, params + 2 * i) : quint16(0); };
-        largest = std::max(largest, words);
         if (++records > budget.records)
             return tooComplex();
         std::int64_t points = 0;
@@ -178,8 +151,6 @@ Scan scanMetafile(const QByteArray& bytes, const Budget& budget)
         case CreatePatternBrush:
         case DibCreatePatternBrush:
         case CreateRegion:
-            if (function == CreateFont)
-                scan.characterHeight.push_back(qint16(param(0)) < 0);
             objectSearch += freeSlots.empty() ? objects : *freeSlots.begin();
             if (objectSearch > budget.objectSearch)
                 return tooComplex();
@@ -196,12 +167,6 @@ Scan scanMetafile(const QByteArray& bytes, const Budget& budget)
         case SelectClipRegion:
             if (++clipChanges > budget.clipChanges)
                 return tooComplex();
-            break;
-        case SetWindowExt:
-            if (firstWindowWidth == 0 && firstWindowHeight == 0 && count >= 2) {
-                firstWindowHeight = qint16(param(0));
-                firstWindowWidth = qint16(param(1));
-            }
             break;
         default:
             break;
@@ -222,28 +187,9 @@ Scan scanMetafile(const QByteArray& bytes, const Budget& budget)
     if (!ended)
         return scan;
 
-    // The mapping a player sets up before it plays the records: for a placeable file the
-    // header's frame is the window, shown on a viewport of the same size, so that the device
-    // units are the header's and a window the file sets itself is drawn in the frame. A plain
-    // file keeps its own units: its first window, if it has one, is its viewport.
-    QByteArray setup;
-    if (placeable) {
-        if (fitsInt16(scan.frame.width()) && fitsInt16(scan.frame.height())) {
-            appendRecord(setup, SetMapMode, {MM_ANISOTROPIC});
-            appendRecord(setup, SetWindowOrg, {scan.frame.top(), scan.frame.left()});
-            appendRecord(setup, SetWindowExt, {scan.frame.height(), scan.frame.width()});
-            appendRecord(setup, SetViewportExt, {scan.frame.height(), scan.frame.width()});
-        }
-    } else if (firstWindowWidth != 0 && firstWindowHeight != 0) {
-        appendRecord(setup, SetViewportExt, {firstWindowHeight, firstWindowWidth});
-    }
-    const qsizetype recordsAt = headerAt + MetaHeaderSize;
-    scan.playable.reserve(at + setup.size());
-    scan.playable.append(bytes.constData(), recordsAt);
-    scan.playable.append(setup);
-    scan.playable.append(bytes.constData() + recordsAt, at - recordsAt);
-    qToLittleEndian<quint32>(quint32((scan.playable.size() - headerAt) / 2), scan.playable.data() + headerAt + 6);
-    qToLittleEndian<quint32>(largest, scan.playable.data() + headerAt + 12);
+    scan.objects = objects;
+    scan.recordsAt = headerAt + MetaHeaderSize;
+    scan.recordsEnd = at;
     scan.result = Scan::Result::Fine;
     return scan;
 }

@@ -4,7 +4,6 @@
 #include <QRect>
 
 #include <cstdint>
-#include <vector>
 
 namespace Glimmerwick::Wmf {
 
@@ -19,26 +18,24 @@ struct Budget {
     std::int64_t textCharacters = 400000;
     // Records, points and characters together, each weighed by what it costs to draw.
     std::int64_t drawCost = 2000000;
-    // libwmf looks for a free slot from the start of its object table at every object made:
-    // the slots it passes over, in all.
+    // Each object made takes the lowest free slot of the object table: the slots passed over
+    // to find it, in all, as a table searched from its start would pass them.
     std::int64_t objectSearch = 20000000;
-    // Records that change the clipping region, whose cost in libwmf grows with the region.
+    // Records that change the clipping region, each of which costs more as the region grows.
     std::int64_t clipChanges = 10000;
 };
 
-// The records walked once before libwmf sees them.
+// The records walked once before they are played.
 struct Scan {
     enum class Result { Fine, Damaged, TooComplex };
     Result result = Result::Damaged;
-    // What libwmf plays: the records up to the end record, the header's counts set from
-    // what was found, and for a placeable file the mapping a player sets up first.
-    QByteArray playable;
     bool placeable = false;
     QRect frame;             // placeable: the header's frame, in its units
     int unitsPerInch = 0;
-    // The height sign of each font in the order they are created: a negative height gives
-    // the size of the characters, a positive one that of the cell.
-    std::vector<bool> characterHeight;
+    int objects = 0;         // slots in the object table
+    // Where the records start, and where the end record ends.
+    qsizetype recordsAt = 0;
+    qsizetype recordsEnd = 0;
     std::int64_t points = 0;
 };
 
