@@ -1,6 +1,9 @@
 // Showing pictures at the size of the picture shows (801 x 601): photos decoded at the shown
 // size against a full decode and against vipsthumbnail, peak memory, and a large metafile;
 // photos with restart markers decoded in stripes on several threads against one thread.
+#include "pictures/FileDigest.h"
+#include "pictures/FileIdentity.h"
+#include "pictures/LoadedFile.h"
 #include "pictures/Picture.h"
 #include "pictures/jpeg/JpegDecoder.h"
 #include "support/LittleEndian.h"
@@ -10,6 +13,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -161,6 +165,38 @@ void ShowPhoto(benchmark::State& state)
     }
 }
 
+// What a slide's turn costs before any drawing: the load (open, read every byte, digest them,
+// walk the markers), against its parts alone: reading and digesting the bytes, and looking
+// at the file's identity, which is all the check was before it counted the bytes.
+void TurnLoad(benchmark::State& state)
+{
+    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const Result<Picture> loaded = loadPicture(path);
+        benchmark::DoNotOptimize(loaded.value().digest().low);
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+void TurnReadAndDigest(benchmark::State& state)
+{
+    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot open %s", qPrintable(path));
+    for (auto _ : state) {
+        const std::optional<QByteArray> bytes = LoadedFile::readAll(file.handle());
+        benchmark::DoNotOptimize(FileDigest::of(*bytes).low);
+    }
+}
+
+void TurnIdentity(benchmark::State& state)
+{
+    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FileIdentity::ofPath(path).inode);
+}
+
 void FullDecodeThenSmoothScale(benchmark::State& state)
 {
     const QString path = photo(int(state.range(0)), int(state.range(1)));
@@ -297,6 +333,9 @@ void ShowMetafile(benchmark::State& state)
     }
 }
 
+BENCHMARK(TurnLoad)->Name("TurnLoad/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TurnReadAndDigest)->Name("TurnReadAndDigest/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TurnIdentity)->Name("TurnIdentity/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShowPhoto)->Name("ShowPhoto/6000x4000")->Args({6000, 4000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FullDecodeThenSmoothScale)->Name("FullDecodeThenSmoothScale/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DecodeAtOneEighth)->Name("DecodeAtOneEighth/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();

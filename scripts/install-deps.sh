@@ -6,10 +6,11 @@
 # usage: scripts/install-deps.sh [--tests]
 set -eu
 
-# The compiler and build tools, Qt, libjpeg, libxcb for the display check, dpkg-buildflags
-# for the hardened build, and the faces the forms and metafiles ask for.
+# The compiler and build tools, Qt, libjpeg, libxcb for the display check, xxHash for the
+# digest of a picture's bytes, dpkg-buildflags for the hardened build, and the faces the forms
+# and metafiles ask for.
 packages="cmake ninja-build g++ pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools libgl-dev
-libjpeg-dev libpng-dev libxcb1-dev fonts-liberation fonts-dejavu"
+libjpeg-dev libxcb1-dev libxxhash-dev fonts-liberation fonts-dejavu"
 
 case "${1:-}" in
     "") ;;
@@ -17,11 +18,11 @@ case "${1:-}" in
         # Xvfb, a window manager and the X tools that drive the program; ImageMagick and
         # librsvg for pictures and icons; the validators of the desktop files, manual page and
         # package; the accessibility bus and its reader; clang with its sanitizer and fuzzer
-        # runtime; Google Benchmark, vips and hyperfine for the benchmarks; build-essential and
-        # debhelper for dpkg-buildpackage, and autopkgtest.
+        # runtime; Google Benchmark, vips, hyperfine and the X test extension for the benchmarks;
+        # build-essential and debhelper for dpkg-buildpackage, and autopkgtest.
         packages="$packages libx11-dev libxfixes-dev xvfb xauth xdotool x11-utils openbox
 imagemagick librsvg2-bin desktop-file-utils appstream groff-base lintian file
-dbus at-spi2-core python3-pyatspi clang-14 libclang-rt-14-dev libbenchmark-dev libvips-tools hyperfine
+dbus at-spi2-core python3-pyatspi clang-14 libclang-rt-14-dev libbenchmark-dev libvips-tools hyperfine libxtst-dev
 build-essential debhelper autopkgtest"
         ;;
     *)

@@ -3,6 +3,8 @@
 #include "forms/FormRegistry.h"
 #include "moving/frmDir.h"
 #include "moving/frmopt3final.h"
+#include "saverkit/DecodeAhead.h"
+#include "saverkit/ShowDesign.h"
 
 #include <QPushButton>
 
@@ -41,8 +43,10 @@ frmOpenPicForOpt3::frmOpenPicForOpt3(FormRegistry& forms)
       Dir1(Browser1.Dir1),
       File1(Browser1.File1),
       Command2(control<QPushButton>("Command2")),
-      Command1(control<QPushButton>("Command1"))
+      Command1(control<QPushButton>("Command1")),
+      m_ahead(new DecodeAhead(File1, drawnSize(frmopt3final::Layout, "Image1")))
 {
+    m_ahead->followSelection(Browser1);
 
     on(Command1, &QPushButton::clicked, &frmOpenPicForOpt3::Command1_Click);
     on(Command2, &QPushButton::clicked, &frmOpenPicForOpt3::Command2_Click);

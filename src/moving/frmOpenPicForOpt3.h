@@ -7,6 +7,8 @@ class QPushButton;
 
 namespace Glimmerwick {
 
+class DecodeAhead;
+
 // The moving-picture picker: finds the picture and starts the show, which reads its lists.
 class frmOpenPicForOpt3 final : public Form {
 public:
@@ -24,6 +26,12 @@ public:
     FileListBox* const File1;
     QPushButton* Command2;
     QPushButton* Command1;
+
+    // The selected file, made ready at the size the show draws it.
+    DecodeAhead& ahead() const { return *m_ahead; }
+
+private:
+    DecodeAhead* m_ahead;
 };
 
 } // namespace Glimmerwick

@@ -7,6 +7,7 @@
 #include "moving/frmDir.h"
 #include "moving/frmOpenPicForOpt3.h"
 #include "forms/LoadPicture.h"
+#include "saverkit/DecodeAhead.h"
 #include "saverkit/ShowDesign.h"
 
 #include <QPushButton>
@@ -99,11 +100,18 @@ void frmopt3final::Form_Load()
 {
     forms().show<frmopt3final>();
     try {
-        Image1->setPicture(LoadPicture(forms().get<frmOpenPicForOpt3>().Browser1.composedPath()));
+        putUpPicture();
         runSteps(Directions[chosenDirection(forms().get<frmDir>())]);
     } catch (const RuntimeError&) {
         reportLoadFailure();
     }
+}
+
+void frmopt3final::putUpPicture()
+{
+    // Held by Image1 alone, not by this frame through the steps: a restart nests inside them.
+    const Picture picture = LoadPicture(forms().get<frmOpenPicForOpt3>().Browser1.composedPath());
+    Image1->setPicture(picture, forms().get<frmOpenPicForOpt3>().ahead().rendering(picture));
 }
 
 void frmopt3final::runSteps(const Direction& direction)

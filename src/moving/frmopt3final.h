@@ -69,6 +69,7 @@ public:
     FramePosition Frame1Position;
 
 private:
+    void putUpPicture();
     void runSteps(const Direction& direction);
     void placeFrame1();
     void reportLoadFailure();

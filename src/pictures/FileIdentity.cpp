@@ -18,12 +18,20 @@ timespec tick()
     return now;
 }
 
+// Times in whole seconds come from a file system that keeps no finer ones (ext4 with small
+// inodes, FAT, many network file systems); FAT's are even coarser, two seconds.
+constexpr long CoarseTick = 2;
+
 FileIdentity identity(const struct stat& status, const timespec& lookedAt)
 {
     FileIdentity file = FileIdentity::of(status);
-    file.settled = file.isValid()
-        && (status.st_ctim.tv_sec < lookedAt.tv_sec
-            || (status.st_ctim.tv_sec == lookedAt.tv_sec && status.st_ctim.tv_nsec < lookedAt.tv_nsec));
+    const bool wholeSeconds = status.st_ctim.tv_nsec == 0 && status.st_mtim.tv_nsec == 0;
+    if (wholeSeconds)
+        file.settled = file.isValid() && status.st_ctim.tv_sec + CoarseTick < lookedAt.tv_sec;
+    else
+        file.settled = file.isValid()
+            && (status.st_ctim.tv_sec < lookedAt.tv_sec
+                || (status.st_ctim.tv_sec == lookedAt.tv_sec && status.st_ctim.tv_nsec < lookedAt.tv_nsec));
     return file;
 }
 

@@ -18,7 +18,8 @@ struct FileIdentity {
     long changedSeconds = 0;
     long changedNanoseconds = 0;
     // Changed before the clock tick in which it was looked at, so that any later change
-    // shows in its change time; a file changed within that tick may change again unseen.
+    // shows in its change time; a file changed within that tick may change again unseen. On
+    // a file system that keeps whole seconds the tick is taken as two seconds.
     bool settled = false;
 
     // An invalid identity matches nothing, itself included.

@@ -15,6 +15,10 @@ namespace {
 
 // Each malloc arena reserves 64 MB of address space; threads beyond the first share one.
 constexpr int MallocArenas = 2;
+// Blocks from this size on (a picture file's bytes, decodings) are mapped on their
+// own and given back when freed; left to itself, malloc raises the size to that of the
+// largest block freed and keeps such blocks in its heap.
+constexpr int OwnMappingBytes = 4 << 20;
 constexpr uint HelperStackBytes = 2u << 20;
 constexpr int HelperStartMilliseconds = 5000;
 
@@ -23,6 +27,7 @@ constexpr int HelperStartMilliseconds = 5000;
 void limitMemoryUse()
 {
     mallopt(M_ARENA_MAX, MallocArenas);
+    mallopt(M_MMAP_THRESHOLD, OwnMappingBytes);
 
     // Qt's smooth scaling, conversions and large fills hand parts of an image to the global
     // pool and wait for them all; a part whose thread failed to start is waited for forever.

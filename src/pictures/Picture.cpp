@@ -4,9 +4,16 @@
 #include "pictures/gif/GifPicture.h"
 #include "pictures/jpeg/JpegPicture.h"
 #include "pictures/metafile/MetafilePicture.h"
+#include "pictures/DigestingFile.h"
+#include "pictures/LoadedFile.h"
 #include "pictures/PictureFile.h"
+#include "pictures/StoppableBuffer.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <new>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Glimmerwick {
 
@@ -22,15 +29,29 @@ QSize Picture::size() const
     return m_source ? m_source->size() : QSize();
 }
 
-Result<QImage> Picture::render(const QSize& size) const
+Result<QImage> Picture::render(const QSize& size, std::stop_token stop) const
 {
     if (!m_source || size.isEmpty())
         return QImage();
     try {
-        return m_source->render(size);
+        QByteArray bytes;
+        if (m_source->drawsFromBytes() && m_bytes) {
+            Result<QByteArray> read = m_bytes->bytes(m_path);
+            if (!read)
+                return read.failure();
+            bytes = std::move(read).value();
+        }
+        StoppableBuffer device(bytes, std::move(stop));
+        return m_source->render(device, size);
     } catch (const std::bad_alloc&) {
         return failed(PictureFile::outOfMemory(m_path));
     }
+}
+
+const FileDigest& Picture::digest() const
+{
+    static const FileDigest none;
+    return m_bytes ? m_bytes->digest() : none;
 }
 
 QImage Picture::Source::stretched(QImage image, const QSize& size)
@@ -61,41 +82,88 @@ namespace {
 
 struct Format {
     bool (*recognises)(const QByteArray& head);
-    Result<PictureSource> (*load)(QFile& file, const QString& path);
+    Result<PictureSource> (*load)(QIODevice& bytes, const QString& path);
+    // Played once at load from its bytes, which are read whole for it up to this many (a
+    // larger file is refused by its size); the others' checks read the file as they go, and
+    // drawing reads it whole again.
+    qint64 keptFromLoadUpTo;
 };
 
 // Told apart by their first bytes, whatever the file is named.
 const Format Formats[] = {
-    {BmpPicture::recognises, BmpPicture::load},
-    {GifPicture::recognises, GifPicture::load},
-    {JpegPicture::recognises, JpegPicture::load},
-    {MetafilePicture::recognises, MetafilePicture::load},
+    {BmpPicture::recognises, BmpPicture::load, 0},
+    {GifPicture::recognises, GifPicture::load, 0},
+    {JpegPicture::recognises, JpegPicture::load, 0},
+    {MetafilePicture::recognises, MetafilePicture::load, MetafilePicture::MaxBytes},
 };
 
 struct Loaded {
     PictureSource source;
+    std::shared_ptr<const LoadedFile> bytes;
     FileIdentity file;  // the very file it was read from
 };
+
+const Format* formatOf(const QByteArray& head)
+{
+    for (const Format& format : Formats) {
+        if (format.recognises(head))
+            return &format;
+    }
+    return nullptr;
+}
 
 Result<Loaded> load(const QString& path)
 {
     Result<std::unique_ptr<QFile>> opened = PictureFile::open(path);
     if (!opened)
         return opened.failure();
-    QFile& file = *opened.value();
-    const FileIdentity identity = FileIdentity::ofDescriptor(file.handle());
-    const QByteArray head = file.peek(64);
-    if (head.isEmpty() && file.size() == 0)
+    std::unique_ptr<QFile> file = std::move(opened).value();
+    const FileIdentity identity = FileIdentity::ofDescriptor(file->handle());
+    // Looked at without moving the file's position, from which the checks read.
+    QByteArray head(64, Qt::Uninitialized);
+    head.truncate(qMax<qsizetype>(0, ::pread(file->handle(), head.data(), size_t(head.size()), 0)));
+    if (head.isEmpty() && file->size() == 0)
         return failed(QStringLiteral("The file %1 is empty, so it holds no picture.").arg(PictureFile::shownName(path)));
-    for (const Format& format : Formats) {
-        if (!format.recognises(head))
-            continue;
-        Result<PictureSource> source = format.load(file, path);
-        if (!source)
-            return source.failure();
-        return Loaded{std::move(source).value(), identity};
+    const auto notAPicture = [&] {
+        return failed(QStringLiteral("The file %1 is not a BMP, GIF, JPEG or WMF picture.").arg(PictureFile::shownName(path)));
+    };
+    const Format* format = formatOf(head);
+    if (!format)
+        return notAPicture();
+    const auto cannotRead = [&] { return failed(QStringLiteral("The file %1 cannot be read.").arg(PictureFile::shownName(path))); };
+    Result<PictureSource> source = PictureSource();
+    FileDigest digest;
+    if (format->keptFromLoadUpTo > 0 && file->size() <= format->keptFromLoadUpTo) {
+        // What it plays is what its digest says.
+        if (!PictureFile::memoryAvailable(file->size()))
+            return failed(PictureFile::outOfMemory(path));
+        const std::optional<QByteArray> bytes = LoadedFile::readAll(file->handle());
+        if (!bytes)
+            return cannotRead();
+        if (formatOf(bytes->left(64)) != format)
+            return notAPicture();
+        QBuffer device;
+        device.setData(*bytes);
+        device.open(QIODevice::ReadOnly);
+        source = format->load(device, path);
+        digest = FileDigest::of(*bytes);
+    } else {
+        // Checked as it is read, and digested as it goes: the bytes from the start that the
+        // checks read, then any they left.
+        DigestingFile device(file->handle());
+        source = format->load(device, path);
+        if (source)
+            digest = device.finish();
     }
-    return failed(QStringLiteral("The file %1 is not a BMP, GIF, JPEG or WMF picture.").arg(PictureFile::shownName(path)));
+    if (!source)
+        return source.failure();
+    if (!digest.isValid())
+        return cannotRead();
+    // The descriptor outlives the file object and its buffer, for as long as the picture.
+    const int kept = ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0);
+    if (kept < 0)
+        return cannotRead();
+    return Loaded{std::move(source).value(), std::make_shared<const LoadedFile>(kept, digest), identity};
 }
 
 } // namespace
@@ -110,6 +178,7 @@ Result<Picture> loadPicture(const QString& path)
             return loaded.failure();
         Loaded value = std::move(loaded).value();
         Picture picture(std::move(value.source));
+        picture.m_bytes = std::move(value.bytes);
         picture.m_file = value.file;
         picture.m_path = path;
         return picture;

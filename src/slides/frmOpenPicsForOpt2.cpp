@@ -4,6 +4,8 @@
 #include "forms/FormRegistry.h"
 #include "forms/StretchImage.h"
 #include "forms/LoadPicture.h"
+#include "saverkit/DecodeAhead.h"
+#include "saverkit/ShowDesign.h"
 #include "slides/frmHMHL.h"
 #include "slides/frmOpt2Final.h"
 
@@ -100,7 +102,8 @@ frmOpenPicsForOpt2::frmOpenPicsForOpt2(FormRegistry& forms)
       Command4(control<QPushButton>("Command4")),
       Command3(control<QPushButton>("Command3")),
       Frame1(control<QGroupBox>("Frame1")),
-      Image1(control<StretchImage>("Image1"))
+      Image1(control<StretchImage>("Image1")),
+      m_ahead(new DecodeAhead(File1, drawnSize(frmOpt2Final::Layout, "Image1")))
 {
     std::array<QLabel*, Slots> labels{};
     for (int k = 1; k <= Slots; ++k) {
@@ -108,6 +111,7 @@ frmOpenPicsForOpt2::frmOpenPicsForOpt2(FormRegistry& forms)
         keepOnOneLine(labels[k - 1]);
         m_slots[k - 1] = control<QLineEdit>(("Text" + QByteArray::number(k)).constData());
         m_slots[k - 1]->setReadOnly(true);
+        m_ahead->followSlot(k, m_slots[k - 1]);
     }
     std::tie(Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10, Label11, Label12) =
         std::tuple_cat(labels);

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace Glimmerwick {
 
+class DecodeAhead;
 class StretchImage;
 
 // The slide show's picture list. The picture count lives in nothing but the form's height.
@@ -80,8 +81,12 @@ public:
     static const QString NoFileMessage;
     static const QString RootFolderNote;
 
+    // Each slot's file, made ready at the size the show draws it.
+    DecodeAhead& ahead() const { return *m_ahead; }
+
 private:
     std::array<QLineEdit*, Slots> m_slots{};
+    DecodeAhead* m_ahead;
 };
 
 } // namespace Glimmerwick

@@ -5,6 +5,7 @@
 #include "forms/StretchImage.h"
 #include "pictures/Picture.h"
 #include "pictures/RenderAhead.h"
+#include "saverkit/DecodeAhead.h"
 #include "saverkit/ShowDesign.h"
 #include "slides/frmHMHL.h"
 #include "slides/frmOpenPicsForOpt2.h"
@@ -72,6 +73,8 @@ void frmOpt2Final::showSlot(int k, int next, const Interval& delay)
     // The last slide goes before the next is read, so that two photos are never held at once.
     Image1->setPicture(Picture());
     const Picture picture = slidePicture(path);
+    // What the list made ahead as its slots were filled.
+    m_slides->adopt(forms().get<frmOpenPicsForOpt2>().ahead().renderings());
     Image1->setPicture(picture, m_slides->rendering(k, picture, Image1->size()));
     // Up on the screen before the wait begins, not at its first event.
     Image1->repaint();

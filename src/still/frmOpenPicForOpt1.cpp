@@ -3,6 +3,8 @@
 #include "forms/FormRegistry.h"
 #include "forms/StretchImage.h"
 #include "forms/LoadPicture.h"
+#include "saverkit/DecodeAhead.h"
+#include "saverkit/ShowDesign.h"
 #include "saverkit/WayBack.h"
 #include "still/frmOpt1Final.h"
 
@@ -47,8 +49,10 @@ frmOpenPicForOpt1::frmOpenPicForOpt1(FormRegistry& forms)
       Dir1(Browser1.Dir1),
       File1(Browser1.File1),
       Command1(control<QPushButton>("Command1")),
-      Command2(control<QPushButton>("Command2"))
+      Command2(control<QPushButton>("Command2")),
+      m_ahead(new DecodeAhead(File1, drawnSize(frmOpt1Final::Layout, "Image1")))
 {
+    m_ahead->followSelection(Browser1);
 
     on(Command1, &QPushButton::clicked, &frmOpenPicForOpt1::Command1_Click);
     on(Command2, &QPushButton::clicked, &frmOpenPicForOpt1::Command2_Click);
@@ -60,7 +64,7 @@ void frmOpenPicForOpt1::Command1_Click()
     try {
         const QString path = Browser1.composedPath();
         const Picture picture = LoadPicture(path);
-        forms().get<frmOpt1Final>().Image1->setPicture(picture);
+        forms().get<frmOpt1Final>().Image1->setPicture(picture, m_ahead->rendering(picture));
         forms().show<frmOpt1Final>();
         forms().hide<frmOpenPicForOpt1>();
     } catch (const RuntimeError& error) {

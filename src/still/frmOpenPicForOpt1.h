@@ -7,6 +7,8 @@ class QPushButton;
 
 namespace Glimmerwick {
 
+class DecodeAhead;
+
 // The still-picture picker: find a picture and put it on the still-picture show.
 class frmOpenPicForOpt1 final : public Form {
 public:
@@ -26,6 +28,12 @@ public:
     FileListBox* const File1;
     QPushButton* Command1;
     QPushButton* Command2;
+
+    // The selected file, made ready at the size the show draws it.
+    DecodeAhead& ahead() const { return *m_ahead; }
+
+private:
+    DecodeAhead* m_ahead;
 };
 
 } // namespace Glimmerwick

@@ -3,6 +3,9 @@
 #include "moving/frmDir.h"
 #include "moving/frmOpenPicForOpt3.h"
 #include "moving/frmopt3final.h"
+#include "forms/StretchImage.h"
+#include "pictures/RenderAhead.h"
+#include "saverkit/DecodeAhead.h"
 #include "shell/frmMain.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureFolder.h"
@@ -29,6 +32,7 @@ private slots:
     void cancelReturnsToChooserKeepingLists();
     void driveErrorHasExclamation();
     void okRunsShowThenHidesPicker();
+    void selectedFileIsMadeAheadForTheShow();
     void doubleClickIsOk();
 };
 
@@ -139,6 +143,37 @@ void tst_frmopenpicforopt3::okRunsShowThenHidesPicker()
     // The show that was unloaded under its loop is not loaded again by the Show that started it.
     QVERIFY(!p.forms().isLoaded<frmopt3final>());
     QVERIFY(!form.isVisible());
+}
+
+// The file selected is made ahead at the frame's size, and the show puts up that very
+// rendering.
+void tst_frmopenpicforopt3::selectedFileIsMadeAheadForTheShow()
+{
+    TestProgram p;
+    PictureFolder pictures;
+    const QString path = pictures.writePicture(QStringLiteral("ahead.bmp"), {60, 40}, Qt::red);
+    p.forms().show<frmOpenPicForOpt3>();
+    auto& form = p.forms().get<frmOpenPicForOpt3>();
+    form.Dir1->setPath(pictures.path());
+    TestProgram::settle();
+    form.File1->setFileName(QStringLiteral("ahead.bmp"));
+    RenderAhead& ahead = form.ahead().renderings();
+    QTRY_COMPARE(ahead.madeAhead(), 1);
+    const QImage made = ahead.rendering(0, loadPicture(path).value(), form.ahead().shown()).value();
+
+    QObject context;
+    QImage shown;
+    QSize frame;
+    QTimer::singleShot(0, &context, [&] {
+        StretchImage* image = p.forms().get<frmopt3final>().Image1;
+        frame = image->size();
+        shown = image->rendering();
+        p.forms().unload<frmopt3final>();
+    });
+    form.Command1_Click();
+    QCOMPARE(frame, QSize(473, 361));
+    QCOMPARE(shown.cacheKey(), made.cacheKey());
+    QCOMPARE(ahead.madeAhead(), 1);
 }
 
 void tst_frmopenpicforopt3::doubleClickIsOk()

@@ -1,10 +1,12 @@
 #include "pictures/Picture.h"
+#include "pictures/jpeg/JpegDecoder.h"
 #include "support/JpegWriter.h"
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
 #include "support/TestMain.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
@@ -17,6 +19,8 @@
 
 using namespace Glimmerwick;
 using namespace Glimmerwick::Testing;
+
+Q_DECLARE_METATYPE(Glimmerwick::JpegFailure)
 
 namespace {
 
@@ -88,9 +92,8 @@ private slots:
     void drawsGoodFiles();
     void rejectsBadFiles_data();
     void rejectsBadFiles();
-    void renderingAfterTheFileWent();
-    void renderingKeepsToTheLimits_data();
-    void renderingKeepsToTheLimits();
+    void decoderKeepsToTheLimits_data();
+    void decoderKeepsToTheLimits();
     void notEnoughMemory();
 
 private:
@@ -187,50 +190,29 @@ void tst_JpegPicture::rejectsBadFiles()
     checkRefusedRow();
 }
 
-// A photo is read again when drawn: if it has gone meanwhile, it draws nothing, and says why.
-void tst_JpegPicture::renderingAfterTheFileWent()
+// A photo is drawn from the bytes its load read; the decoder keeps to the same limits as the
+// load, whatever bytes it is given.
+void tst_JpegPicture::decoderKeepsToTheLimits_data()
 {
-    const QString path = m_folder.writeQuarters(QStringLiteral("gone.jpg"), Quarter, "JPEG");
-    const Picture picture = loadPicture(path).value();
-    QVERIFY(QFile::remove(path));
-    const Result<QImage> gone = picture.render(QSize(10, 10));
-    QVERIFY(!gone);
-    QCOMPARE(gone.error(), QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(path)));
-    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    const Result<QImage> pipe = picture.render(QSize(10, 10));  // returns at once: a pipe is never opened
-    QVERIFY(!pipe);
-    QVERIFY2(pipe.error().contains(QStringLiteral("is not an ordinary file")), qPrintable(pipe.error()));
-}
-
-// A photo replaced after it was loaded is held to the same limits when it is drawn.
-void tst_JpegPicture::renderingKeepsToTheLimits_data()
-{
-    QTest::addColumn<QByteArray>("replacement");
-    QTest::addColumn<QString>("words");  // what the rendering says instead
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<JpegFailure>("failure");
     const QByteArray progressive = jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0});
-    const QString complex = QStringLiteral("is too complex to show");
-    const QString memory = QStringLiteral("There is not enough memory to show");
-    QTest::newRow("101 scans") << withScans(progressive, 101) << complex;
-    QTest::newRow("blocks read 70 times") << padded(withJpegSize(withScans(progressive, 70), 6000, 4000), 30000) << complex;
-    QTest::newRow("coefficients of 9000 x 9000") << padded(withJpegSize(progressive, 9000, 9000), 80000) << memory;
-    QTest::newRow("65000 x 65000") << padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65000, 65000), 80000) << memory;
+    QTest::newRow("101 scans") << withScans(progressive, 101) << JpegFailure::TooComplex;
+    QTest::newRow("blocks read 70 times") << padded(withJpegSize(withScans(progressive, 70), 6000, 4000), 30000) << JpegFailure::TooComplex;
+    QTest::newRow("coefficients of 9000 x 9000") << padded(withJpegSize(progressive, 9000, 9000), 80000) << JpegFailure::TooMuchMemory;
+    QTest::newRow("65000 x 65000") << padded(withJpegSize(jpegBytes(PictureFolder::quarters(Quarter), {}), 65000, 65000), 80000)
+                                   << JpegFailure::TooMuchMemory;
 }
 
-void tst_JpegPicture::renderingKeepsToTheLimits()
+void tst_JpegPicture::decoderKeepsToTheLimits()
 {
-    QFETCH(QByteArray, replacement);
-    QFETCH(QString, words);
-    const QString path = m_folder.write(".jpg", jpegBytes(PictureFolder::quarters(Quarter), {true, false, 90, 0}));
-    const Picture picture = loadPicture(path).value();
-    const Result<QImage> before = picture.render(QSize(8, 6));
-    QVERIFY(before && !before.value().isNull());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(replacement), replacement.size());
-    file.close();
-    const Result<QImage> after = picture.render(QSize(8, 6));
-    QVERIFY(!after);
-    QVERIFY2(after.error().contains(words) && after.error().contains(QDir::toNativeSeparators(path)), qPrintable(after.error()));
+    QFETCH(QByteArray, bytes);
+    QFETCH(JpegFailure, failure);
+    QBuffer device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const Result<QImage, JpegFailure> decoded = decodeJpeg(device, QSize(8, 6));
+    QVERIFY(!decoded);
+    QCOMPARE(int(decoded.error()), int(failure));
 }
 
 // With too little address space left for its coefficients, a progressive photo is refused

@@ -1,5 +1,6 @@
 #include "forms/StretchImage.h"
 #include "pictures/Picture.h"
+#include "support/MetafileWriter.h"
 #include "support/PictureBytes.h"
 #include "support/PictureChecks.h"
 #include "support/PictureFolder.h"
@@ -31,6 +32,8 @@ private slots:
     void emptyPathGivesEmptyPicture();
     void messageNamesTheFileExactly();
     void stretchImageKeepsItsRendering();
+    void drawnFromTheBytesItsLoadRead_data();
+    void drawnFromTheBytesItsLoadRead();
 
 private:
     NumberedFolder m_folder;
@@ -147,21 +150,110 @@ void tst_Picture::stretchImageKeepsItsRendering()
     const QImage first = image.rendering();
     QCOMPARE(first.size(), QSize(80, 60));
     QVERIFY(near(first.pixelColor(70, 50), Qt::white, 24));
-    // Repainting uses the rendering already made, even once the file has gone.
-    QVERIFY(QFile::remove(path));
+    // Repainting uses the rendering already made.
     QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
     image.move(5, 5);
     QCOMPARE(image.rendering().cacheKey(), first.cacheKey());
     QVERIFY(image.renderingFailure().isEmpty());
-    // A new size renders again; with the file gone that draws nothing, and says why.
+    // A new size renders again, from the file as it was loaded; rewritten since, it draws
+    // nothing, and says why.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(file.size() - 3));
+    QVERIFY(file.write("\x01", 1) == 1);
+    file.close();
     image.resize(40, 30);
     QVERIFY(image.rendering().isNull());
-    QCOMPARE(image.renderingFailure(), QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(image.renderingFailure(), QStringLiteral("The picture %1 has changed since it was loaded.").arg(QDir::toNativeSeparators(path)));
     const QString other = m_folder.writeQuarters(QStringLiteral("other.bmp"), Quarter, "BMP");
     image.setPicture(loadPicture(other).value());
     QVERIFY(image.renderingFailure().isEmpty());
     QCOMPARE(image.rendering().size(), QSize(40, 30));
     QVERIFY(near(image.rendering().pixelColor(5, 5), Qt::red, 0));
+}
+
+namespace {
+
+enum class Later { LinkSwitched, Removed, MadeFifo, RewrittenSameSize };
+
+} // namespace
+
+// Drawing reads the file its load opened, not the name: another file put behind the name is
+// not drawn, a file whose name went still is; bytes changed since the load are refused, but
+// for a metafile, which is drawn from what its load kept.
+void tst_Picture::drawnFromTheBytesItsLoadRead_data()
+{
+    QTest::addColumn<QByteArray>("red");
+    QTest::addColumn<QByteArray>("blue");
+    QTest::addColumn<int>("later");
+    QTest::addColumn<bool>("drawn");
+    const QSize size(16, 12);
+    const auto flat = [&](const QColor& colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    const auto wmf = [&](const QColor& colour) {
+        MetafileWriter w(QRect(QPoint(0, 0), size), 96);
+        w.setWindow(QRect(QPoint(0, 0), size));
+        w.select(w.nullPen());
+        w.select(w.solidBrush(colour));
+        w.rectangle(QRect(QPoint(0, 0), size));
+        return w.bytes();
+    };
+    const QList<std::tuple<const char*, QByteArray, QByteArray>> formats = {
+        {"bmp", bmpBytes(flat(Qt::red), {}), bmpBytes(flat(Qt::blue), {})},
+        {"gif", gifBytes(flat(Qt::red), {}), gifBytes(flat(Qt::blue), {})},
+        {"jpeg", jpegBytes(flat(Qt::red), {}), jpegBytes(flat(Qt::blue), {})},
+        {"wmf", wmf(Qt::red), wmf(Qt::blue)},
+    };
+    for (const auto& [format, red, blue] : formats) {
+        QTest::addRow("%s, link switched to another", format) << red << blue << int(Later::LinkSwitched) << true;
+        QTest::addRow("%s, removed", format) << red << blue << int(Later::Removed) << true;
+        QTest::addRow("%s, name made a FIFO", format) << red << blue << int(Later::MadeFifo) << true;
+        QTest::addRow("%s, rewritten, same size", format) << red << blue << int(Later::RewrittenSameSize) << (QByteArray(format) == "wmf");
+    }
+}
+
+void tst_Picture::drawnFromTheBytesItsLoadRead()
+{
+    QFETCH(QByteArray, red);
+    QFETCH(QByteArray, blue);
+    QFETCH(int, later);
+    QFETCH(bool, drawn);
+    const QString redPath = m_folder.write(".pic", red);
+    const QString bluePath = m_folder.write(".pic", blue);
+    const QString link = m_folder.filePath(QStringLiteral("link-%1.pic").arg(QString::number(later)));
+    QFile::remove(link);
+    QVERIFY(QFile::link(redPath, link));
+    const Picture picture = loadPicture(link).value();
+    const QByteArray name = QFile::encodeName(link);
+    switch (Later(later)) {
+    case Later::LinkSwitched:
+        QVERIFY(QFile::remove(link) && QFile::link(bluePath, link));
+        break;
+    case Later::Removed:
+        QVERIFY(QFile::remove(link) && QFile::remove(redPath));
+        break;
+    case Later::MadeFifo:
+        QVERIFY(QFile::remove(link) && ::mkfifo(name.constData(), 0600) == 0);
+        break;
+    case Later::RewrittenSameSize: {
+        QVERIFY(red.size() == blue.size() || QByteArray(QTest::currentDataTag()).startsWith("wmf"));
+        QFile file(redPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(blue.left(red.size()).leftJustified(red.size(), '\0')) == red.size());
+        break;
+    }
+    }
+    const Result<QImage> image = picture.render(QSize(8, 6));
+    if (!drawn) {
+        QVERIFY(!image);
+        QCOMPARE(image.error(), QStringLiteral("The picture %1 has changed since it was loaded.").arg(QDir::toNativeSeparators(link)));
+        return;
+    }
+    QVERIFY2(image, qPrintable(image.error()));
+    QVERIFY2(near(image.value().pixelColor(4, 3), Qt::red, 24), qPrintable(image.value().pixelColor(4, 3).name()));
 }
 
 GLIMMERWICK_TEST_MAIN(tst_Picture)

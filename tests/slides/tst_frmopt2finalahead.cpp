@@ -2,6 +2,7 @@
 #include "forms/StretchImage.h"
 #include "pictures/FileIdentity.h"
 #include "pictures/RenderAhead.h"
+#include "saverkit/DecodeAhead.h"
 #include "slides/frmHMHL.h"
 #include "slides/frmOpenPicsForOpt2.h"
 #include "slides/frmOpt2Final.h"
@@ -35,6 +36,7 @@ private slots:
     void aSlotChangedBetweenTurnsShowsAsItIsAtItsTurn_data();
     void aSlotChangedBetweenTurnsShowsAsItIsAtItsTurn();
     void decodingAheadTouchesNoWidgetAndRunsNoHandlerOffTheUiThread();
+    void theFirstSlideIsWhatTheListMadeAhead();
 };
 
 // Counts the events delivered to widgets or to the program's own objects on any thread but
@@ -122,18 +124,42 @@ void tst_frmOpt2FinalAhead::decodingAheadTouchesNoWidgetAndRunsNoHandlerOffTheUi
     int madeAhead = 0;
     t.run({{[&] { return t.turns.size() >= 7; },
             [&] {
-                madeAhead = t.show()->slides().madeAhead();
+                madeAhead = t.show()->slides().madeAhead() + t.list().ahead().renderings().madeAhead();
                 QTest::mouseClick(t.show()->Image1, Qt::LeftButton);
             }},
            {[&] { return t.hmhl().isVisible(); }, [&] { t.leave(); }}});
     QVERIFY(!t.timedOut);
-    // Slots 2 and 3 made ahead in the first cycle (unless a turn came before the worker
-    // began), slot 1 held from its turn, and nothing made again in the later cycles.
-    QVERIFY2(madeAhead >= 1 && madeAhead <= 2, qPrintable(QString::number(madeAhead)));
+    // Each slot made ahead by the list as it was filled, slots 2 and 3 perhaps again by the
+    // show's worker in the first cycle (files written just before are not trusted by their
+    // times alone), and nothing made again in the later cycles.
+    QVERIFY2(madeAhead >= 1 && madeAhead <= 5, qPrintable(QString::number(madeAhead)));
     // Every paint, click, timer and queued handler ran on the program's own thread.
     QCOMPARE(ThreadCheckingApplication::offThread.load(), 0);
     QCOMPARE(t.colours.mid(0, 6), (QList<QColor>{slideRgb(1), slideRgb(2), slideRgb(3), slideRgb(1),
                                                  slideRgb(2), slideRgb(3)}));
+}
+
+// Each slot is made ahead as it is filled; the show's first turn puts up that rendering, and a
+// slot emptied lets go of its own.
+void tst_frmOpt2FinalAhead::theFirstSlideIsWhatTheListMadeAhead()
+{
+    ShowDriver t("2", "0.05", {1, 2});
+    RenderAhead& ahead = t.list().ahead().renderings();
+    QTRY_COMPARE(ahead.madeAhead(), 2);
+    QCOMPARE(t.list().ahead().shown(), QSize(801, 601));
+    const QImage made = ahead.rendering(1, loadPicture(t.picture(1)).value(), t.list().ahead().shown()).value();
+    qint64 firstSlide = 0;
+    int listHolds = -1;
+    t.run({{[&] { return t.turns.size() >= 1; },
+            [&] {
+                firstSlide = t.show()->Image1->rendering().cacheKey();
+                // Taken over by the show, which holds one rendering a slot.
+                listHolds = t.list().ahead().renderings().heldCount();
+                t.leave();
+            }}});
+    QVERIFY(!t.timedOut);
+    QCOMPARE(firstSlide, made.cacheKey());
+    QCOMPARE(listHolds, 0);
 }
 
 int main(int argc, char* argv[])

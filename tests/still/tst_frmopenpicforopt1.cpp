@@ -3,10 +3,13 @@
 #include "forms/LoadPicture.h"
 #include "forms/StretchImage.h"
 #include "pictures/Picture.h"
+#include "pictures/RenderAhead.h"
+#include "saverkit/DecodeAhead.h"
 #include "shell/frmMain.h"
 #include "shell/frmSelectPicBasedScrSaver.h"
 #include "still/frmOpenPicForOpt1.h"
 #include "still/frmOpt1Final.h"
+#include "support/FileChanges.h"
 #include "support/LayoutCheck.h"
 #include "support/PictureFolder.h"
 #include "support/TestMain.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -115,6 +119,52 @@ private slots:
         QFETCH(int, row);
         TestProgram p;
         checkRow(p.forms().get<frmOpenPicForOpt1>(), frmOpenPicForOpt1::Layout[row]);
+    }
+
+    // The file selected, by mouse or keys, is made ahead at the show's size: the click puts
+    // up that very rendering, or for a file rewritten since, decodes it then and there. A
+    // newer selection takes the older one's place, and Cancel lets go of it.
+    void selectedFileIsMadeAheadForTheClick_data()
+    {
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("unchanged") << false;
+        QTest::newRow("rewritten since, same size and times") << true;
+    }
+    void selectedFileIsMadeAheadForTheClick()
+    {
+        QFETCH(bool, rewritten);
+        PictureFolder folder;
+        folder.writePicture(QStringLiteral("meadow.bmp"), QSize(60, 40), Qt::green);
+        const QString sunset = folder.writePicture(QStringLiteral("sunset.bmp"), QSize(60, 40), Qt::red);
+        TestProgram p;
+        auto& picker = openPicker(p, folder.path(), QString());
+        RenderAhead& ahead = picker.ahead().renderings();
+        const QRect first = picker.File1->visualRect(picker.File1->model()->index(0, 0));
+        QTest::mouseClick(picker.File1->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(picker.File1->FileName(), QStringLiteral("meadow.bmp"));
+        QTRY_COMPARE(ahead.madeAhead(), 1);
+        QTest::keyClick(picker.File1, Qt::Key_Down);
+        QCOMPARE(picker.File1->FileName(), QStringLiteral("sunset.bmp"));
+        QTRY_COMPARE(ahead.madeAhead(), 2);
+        QCOMPARE(ahead.heldCount(), 1);
+        const QImage made = ahead.rendering(0, loadPicture(sunset).value(), picker.ahead().shown()).value();
+        if (rewritten)
+            changeFile(folder, QStringLiteral("sunset.bmp"), FileChange::Rewritten, QSize(60, 40), Qt::blue);
+
+        picker.Command1_Click();
+
+        StretchImage* image = p.forms().get<frmOpt1Final>().Image1;
+        QCOMPARE(image->size(), QSize(801, 601));
+        QCOMPARE(picker.ahead().shown(), image->size());
+        QCOMPARE(image->rendering().pixelColor(400, 300), rewritten ? QColor(Qt::blue) : QColor(Qt::red));
+        QCOMPARE(image->rendering().cacheKey() == made.cacheKey(), !rewritten);
+        QCOMPARE(ahead.madeAhead(), 2);
+        QCOMPARE(visibleForms(p), QStringList{frmOpt1Final::Name});
+
+        const QPointer<DecodeAhead> kept(&picker.ahead());
+        p.forms().get<frmOpt1Final>().Form_Click();
+        picker.Command2_Click();
+        QVERIFY(kept.isNull());
     }
 
     // A picked picture goes up on the show; the picker hides with its selection kept.

@@ -11,6 +11,13 @@ PictureFolder::PictureFolder()
     Q_ASSERT(m_dir.isValid());
 }
 
+PictureFolder::PictureFolder(const QString& inside)
+    : m_dir(inside + QStringLiteral("/pictures-XXXXXX"))
+{
+    if (!m_dir.isValid())
+        qFatal("cannot make a folder in %s", qPrintable(inside));
+}
+
 QString PictureFolder::filePath(const QString& name) const
 {
     return m_dir.filePath(name);

@@ -12,6 +12,8 @@ namespace Glimmerwick::Testing {
 class PictureFolder {
 public:
     PictureFolder();
+    // One inside the given folder.
+    explicit PictureFolder(const QString& inside);
 
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const;

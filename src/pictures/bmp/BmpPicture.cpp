@@ -3,6 +3,8 @@
 #include "pictures/bmp/BmpDecoder.h"
 #include "pictures/PictureFile.h"
 
+#include <QIODevice>
+
 namespace Glimmerwick {
 
 BmpPicture::BmpPicture(QString path, QSize size)
@@ -15,9 +17,9 @@ bool BmpPicture::recognises(const QByteArray& head)
     return head.startsWith("BM");
 }
 
-Result<PictureSource> BmpPicture::load(QFile& file, const QString& path)
+Result<PictureSource> BmpPicture::load(QIODevice& bytes, const QString& path)
 {
-    const BmpDecoder bmp(file);
+    const BmpDecoder bmp(bytes);
     if (!bmp.isValid())
         return failed(PictureFile::damaged(path));
     if (qint64(bmp.size().width()) * bmp.size().height() > PictureFile::MaxDecodedPixels)
@@ -27,12 +29,9 @@ Result<PictureSource> BmpPicture::load(QFile& file, const QString& path)
     return PictureSource(new BmpPicture(path, bmp.size()));
 }
 
-Result<QImage> BmpPicture::render(const QSize& size) const
+Result<QImage> BmpPicture::render(QIODevice& bytes, const QSize& size) const
 {
-    Result<std::unique_ptr<QFile>> file = PictureFile::open(m_path);
-    if (!file)
-        return file.failure();
-    const BmpDecoder bmp(*file.value());
+    const BmpDecoder bmp(bytes);
     if (!bmp.isValid() || bmp.size() != m_size)
         return failed(PictureFile::changed(m_path));
     return drawn(bmp.decode(), m_size, size, m_path);

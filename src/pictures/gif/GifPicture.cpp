@@ -255,9 +255,9 @@ bool GifPicture::firstFrameReads(QIODevice& device)
     return device.seek(0) && blocksComplete(device) && device.seek(0) && readerDrawsFirstFrame(device);
 }
 
-Result<PictureSource> GifPicture::load(QFile& file, const QString& path)
+Result<PictureSource> GifPicture::load(QIODevice& bytes, const QString& path)
 {
-    const QByteArray head = file.peek(10);
+    const QByteArray head = bytes.peek(10);
     const QSize claimed = head.size() >= 10 ? QSize(qFromLittleEndian<quint16>(head.constData() + 6), qFromLittleEndian<quint16>(head.constData() + 8))
                                             : QSize();
     if (claimed.isEmpty())
@@ -265,7 +265,7 @@ Result<PictureSource> GifPicture::load(QFile& file, const QString& path)
     const qint64 pixels = qint64(claimed.width()) * claimed.height();
     if (pixels > PictureFile::MaxDecodedPixels)
         return failed(PictureFile::tooLarge(path, claimed));
-    if (!firstFrameReads(file))
+    if (!firstFrameReads(bytes))
         return failed(PictureFile::damaged(path));
     // What the reader will need at each rendering.
     if (!PictureFile::memoryAvailable(pixels * 4))
@@ -273,12 +273,9 @@ Result<PictureSource> GifPicture::load(QFile& file, const QString& path)
     return PictureSource(new GifPicture(path, claimed));
 }
 
-Result<QImage> GifPicture::render(const QSize& size) const
+Result<QImage> GifPicture::render(QIODevice& bytes, const QSize& size) const
 {
-    Result<std::unique_ptr<QFile>> file = PictureFile::open(m_path);
-    if (!file)
-        return file.failure();
-    QImageReader reader(file.value().get(), "gif");
+    QImageReader reader(&bytes, "gif");
     return drawn(reader.read(), m_size, size, m_path);
 }
 

@@ -6,19 +6,18 @@
 #include <QSize>
 #include <QString>
 
-class QFile;
 class QIODevice;
 
 namespace Glimmerwick {
 
-// A GIF picture, its first frame: decoded whole by Qt's reader at each rendering, then
-// resampled. Nothing but the rendering is kept.
+// A GIF picture, its first frame: decoded whole by Qt's reader at each rendering from the
+// bytes its load read, then resampled. Nothing but the rendering is kept.
 class GifPicture final : public Picture::Source {
 public:
     static bool recognises(const QByteArray& head);
     // Checks the size it claims, then walks its blocks and the codes of its first frame
     // without making a single pixel: what is refused is what Qt's reader cannot read.
-    static Result<PictureSource> load(QFile& file, const QString& path);
+    static Result<PictureSource> load(QIODevice& bytes, const QString& path);
 
     // Whether Qt's reader reads a first frame from `device`, taken from its start, and its
     // blocks run to the frame's end: a frame cut short is refused although the reader would
@@ -26,7 +25,7 @@ public:
     static bool firstFrameReads(QIODevice& device);
 
     QSize size() const override { return m_size; }
-    Result<QImage> render(const QSize& size) const override;
+    Result<QImage> render(QIODevice& bytes, const QSize& size) const override;
 
 private:
     GifPicture(QString path, QSize size);

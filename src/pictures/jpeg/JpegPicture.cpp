@@ -3,6 +3,7 @@
 #include "pictures/jpeg/JpegDecoder.h"
 #include "pictures/PictureFile.h"
 
+#include <QIODevice>
 #include <QTransform>
 
 namespace Glimmerwick {
@@ -42,14 +43,14 @@ bool JpegPicture::recognises(const QByteArray& head)
     return head.startsWith("\xFF\xD8\xFF");
 }
 
-Result<PictureSource> JpegPicture::load(QFile& file, const QString& path)
+Result<PictureSource> JpegPicture::load(QIODevice& bytes, const QString& path)
 {
-    const std::optional<JpegLayout> layout = readJpegLayout(file);
+    const std::optional<JpegLayout> layout = readJpegLayout(bytes);
     if (!layout)
         return failed(PictureFile::damaged(path));
     const QSize stored = layout->stored;
     const qint64 pixels = qint64(stored.width()) * stored.height();
-    if (pixels > Jpeg::MaxPixels || pixels / qMax<qint64>(file.size(), 1) > MaxPixelsPerByte)
+    if (pixels > Jpeg::MaxPixels || pixels / qMax<qint64>(bytes.size(), 1) > MaxPixelsPerByte)
         return failed(PictureFile::tooLarge(path, stored));
     if (layout->coefficientBytes > Jpeg::MaxCoefficientBytes)
         return failed(QStringLiteral("The picture %1 is too large to show (%2 x %3 pixels in several scans, %4 MB to decode).")
@@ -69,13 +70,10 @@ QSize JpegPicture::size() const
     return rotatesQuarter(m_transformation) ? m_stored.transposed() : m_stored;
 }
 
-Result<QImage> JpegPicture::render(const QSize& size) const
+Result<QImage> JpegPicture::render(QIODevice& bytes, const QSize& size) const
 {
-    Result<std::unique_ptr<QFile>> file = PictureFile::open(m_path);
-    if (!file)
-        return file.failure();
     const QSize target = rotatesQuarter(m_transformation) ? size.transposed() : size;
-    Result<QImage, JpegFailure> decoded = decodeJpeg(*file.value(), target);
+    Result<QImage, JpegFailure> decoded = decodeJpeg(bytes, target);
     if (!decoded) {
         switch (decoded.error()) {
         case JpegFailure::TooComplex: return failed(PictureFile::tooComplex(m_path));

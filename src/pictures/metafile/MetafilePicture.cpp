@@ -26,8 +26,6 @@ namespace {
 using MetafilePainter::qpoint;
 using MetafilePainter::qrect;
 
-// A file larger than this is not read.
-constexpr qint64 MaxBytes = 64LL * 1024 * 1024;
 // The largest size a metafile claims for itself, in pixels a side.
 constexpr int MaxSide = 16384;
 // The most a drawing may cover, counted in areas of its frame: at whatever size it is shown,
@@ -133,11 +131,11 @@ bool MetafilePicture::recognises(const QByteArray& head)
     return Wmf::looksLikeMetafile(head);
 }
 
-Result<PictureSource> MetafilePicture::load(QFile& file, const QString& path)
+Result<PictureSource> MetafilePicture::load(QIODevice& bytes, const QString& path)
 {
-    if (file.size() > MaxBytes)
+    if (bytes.size() > MaxBytes)
         return failed(PictureFile::tooLarge(path));
-    Result<std::shared_ptr<MetafilePicture>, Problem> picture = fromBytes(file.readAll());
+    Result<std::shared_ptr<MetafilePicture>, Problem> picture = fromBytes(bytes.readAll());
     if (!picture) {
         switch (picture.error()) {
         case Problem::TooLarge: return failed(PictureFile::tooLarge(path));
@@ -212,7 +210,7 @@ Result<std::shared_ptr<MetafilePicture>, MetafilePicture::Problem> MetafilePictu
     return picture;
 }
 
-Result<QImage> MetafilePicture::render(const QSize& size) const
+Result<QImage> MetafilePicture::render(QIODevice&, const QSize& size) const
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())

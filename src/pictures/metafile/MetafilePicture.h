@@ -18,14 +18,18 @@ namespace Glimmerwick {
 // antialiased vectors at whatever size it is shown.
 class MetafilePicture final : public Picture::Source {
 public:
+    // A file larger than this is not read.
+    static constexpr qint64 MaxBytes = 64LL * 1024 * 1024;
+
     // Whether the bytes begin like a placeable or plain metafile.
     static bool recognises(const QByteArray& head);
     // Scans the file against the budgets, then plays it: refused when it holds no metafile
     // that can be drawn, or one that asks for more than a picture may.
-    static Result<PictureSource> load(QFile& file, const QString& path);
+    static Result<PictureSource> load(QIODevice& bytes, const QString& path);
 
     QSize size() const override { return m_size; }
-    Result<QImage> render(const QSize& size) const override;
+    bool drawsFromBytes() const override { return false; }
+    Result<QImage> render(QIODevice& bytes, const QSize& size) const override;
 
 private:
     enum class Problem { Damaged, TooLarge, TooComplex };
