@@ -19,7 +19,8 @@ problems=$(dpkg --verify glimmerwick 2>&1) || fail "dpkg --verify: $problems"
 # Every library the program links comes from a package that it depends on.
 depends=$(dpkg-query -W -f='${Depends}' glimmerwick 2>/dev/null | tr -d ' ' | tr ',|' '\n\n' | sed 's/(.*//')
 for library in $(readelf -d /usr/bin/glimmerwick | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(ldd /usr/bin/glimmerwick | awk -v l="$library" '$1 == l {print $3}')
+    # The dynamic loader is listed by its own path, every other library as "name => path".
+    path=$(ldd /usr/bin/glimmerwick | awk -v l="$library" '$1 == l {print $3} $1 ~ ("/" l "$") {print $1}')
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null)
     owner=${owner%%:*}
     if [ -z "$owner" ]; then
