@@ -1,5 +1,7 @@
 #include "pictures/metafile/MetafileScanner.h"
 
+#include "pictures/metafile/MetafileFunction.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -12,30 +14,6 @@ namespace {
 constexpr quint32 PlaceableKey = 0x9AC6CDD7;
 constexpr int PlaceableHeaderSize = 22;
 constexpr int MetaHeaderSize = 18;
-
-enum Function : quint16 {
-    End = 0x0000,
-    SaveDC = 0x001E,
-    RestoreDC = 0x0127,
-    LineTo = 0x0213,
-    Polygon = 0x0324,
-    PolyLine = 0x0325,
-    PolyPolygon = 0x0538,
-    TextOut = 0x0521,
-    ExtTextOut = 0x0A32,
-    CreateFont = 0x02FB,
-    CreatePen = 0x02FA,
-    CreateBrush = 0x02FC,
-    CreatePalette = 0x00F7,
-    CreatePatternBrush = 0x01F9,
-    DibCreatePatternBrush = 0x0142,
-    CreateRegion = 0x06FF,
-    DeleteObject = 0x01F0,
-    ExcludeClipRect = 0x0415,
-    IntersectClipRect = 0x0416,
-    OffsetClipRgn = 0x0220,
-    SelectClipRegion = 0x012C,
-};
 
 quint16 word(const QByteArray& b, qsizetype at)
 {
