@@ -34,6 +34,8 @@ private slots:
     void stretchImageKeepsItsRendering();
     void drawnFromTheBytesItsLoadRead_data();
     void drawnFromTheBytesItsLoadRead();
+    void drawnAlikeWhenLoadedToDraw_data();
+    void drawnAlikeWhenLoadedToDraw();
 
 private:
     NumberedFolder m_folder;
@@ -88,6 +90,11 @@ void tst_Picture::rejectsBadFiles_data()
 void tst_Picture::rejectsBadFiles()
 {
     checkRefusedRow();
+    // A load that keeps its bytes for the drawing refuses a file as the plain load does.
+    QFETCH(QString, path);
+    const Result<Picture> toDraw = loadPictureToDraw(path);
+    QVERIFY(!toDraw);
+    QCOMPARE(toDraw.error(), loadPicture(path).error());
 }
 
 void tst_Picture::unreadableFile()
@@ -180,12 +187,14 @@ enum class Later { LinkSwitched, Removed, MadeFifo, RewrittenSameSize };
 
 // Drawing reads the file its load opened, not the name: another file put behind the name is
 // not drawn, a file whose name went still is; bytes changed since the load are refused, but
-// for a metafile, which is drawn from what its load kept.
+// for a metafile, which is drawn from what its load kept, and for a picture loaded to draw,
+// which keeps the bytes its load read.
 void tst_Picture::drawnFromTheBytesItsLoadRead_data()
 {
     QTest::addColumn<QByteArray>("red");
     QTest::addColumn<QByteArray>("blue");
     QTest::addColumn<int>("later");
+    QTest::addColumn<bool>("toDraw");
     QTest::addColumn<bool>("drawn");
     const QSize size(16, 12);
     const auto flat = [&](const QColor& colour) {
@@ -207,11 +216,15 @@ void tst_Picture::drawnFromTheBytesItsLoadRead_data()
         {"jpeg", jpegBytes(flat(Qt::red), {}), jpegBytes(flat(Qt::blue), {})},
         {"wmf", wmf(Qt::red), wmf(Qt::blue)},
     };
-    for (const auto& [format, red, blue] : formats) {
-        QTest::addRow("%s, link switched to another", format) << red << blue << int(Later::LinkSwitched) << true;
-        QTest::addRow("%s, removed", format) << red << blue << int(Later::Removed) << true;
-        QTest::addRow("%s, name made a FIFO", format) << red << blue << int(Later::MadeFifo) << true;
-        QTest::addRow("%s, rewritten, same size", format) << red << blue << int(Later::RewrittenSameSize) << (QByteArray(format) == "wmf");
+    for (const bool toDraw : {false, true}) {
+        const char* const load = toDraw ? "loaded to draw" : "loaded";
+        for (const auto& [format, red, blue] : formats) {
+            QTest::addRow("%s %s, link switched to another", format, load) << red << blue << int(Later::LinkSwitched) << toDraw << true;
+            QTest::addRow("%s %s, removed", format, load) << red << blue << int(Later::Removed) << toDraw << true;
+            QTest::addRow("%s %s, name made a FIFO", format, load) << red << blue << int(Later::MadeFifo) << toDraw << true;
+            QTest::addRow("%s %s, rewritten, same size", format, load)
+                << red << blue << int(Later::RewrittenSameSize) << toDraw << (toDraw || QByteArray(format) == "wmf");
+        }
     }
 }
 
@@ -220,13 +233,14 @@ void tst_Picture::drawnFromTheBytesItsLoadRead()
     QFETCH(QByteArray, red);
     QFETCH(QByteArray, blue);
     QFETCH(int, later);
+    QFETCH(bool, toDraw);
     QFETCH(bool, drawn);
     const QString redPath = m_folder.write(".pic", red);
     const QString bluePath = m_folder.write(".pic", blue);
     const QString link = m_folder.filePath(QStringLiteral("link-%1.pic").arg(QString::number(later)));
     QFile::remove(link);
     QVERIFY(QFile::link(redPath, link));
-    const Picture picture = loadPicture(link).value();
+    const Picture picture = (toDraw ? loadPictureToDraw(link) : loadPicture(link)).value();
     const QByteArray name = QFile::encodeName(link);
     switch (Later(later)) {
     case Later::LinkSwitched:
@@ -254,6 +268,32 @@ void tst_Picture::drawnFromTheBytesItsLoadRead()
     }
     QVERIFY2(image, qPrintable(image.error()));
     QVERIFY2(near(image.value().pixelColor(4, 3), Qt::red, 24), qPrintable(image.value().pixelColor(4, 3).name()));
+}
+
+// A load that keeps its bytes for the drawing draws what the plain load draws.
+void tst_Picture::drawnAlikeWhenLoadedToDraw_data()
+{
+    drawsGoodFiles_data();
+    const QImage quarters = PictureFolder::quarters(Quarter);
+    const QSize shown(40, 30);
+    QTest::newRow("gif") << m_folder.write(".gif", gifBytes(quarters, {})) << Quarter << shown << quarterProbes() << 0;
+    QTest::newRow("jpeg shown at an eighth") << m_folder.writeQuarters(QStringLiteral("eighth.jpg"), QSize(640, 480), "JPEG")
+                                             << QSize(640, 480) << QSize(80, 60) << quarterProbes() << 24;
+}
+
+void tst_Picture::drawnAlikeWhenLoadedToDraw()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, shown);
+    const Result<Picture> loaded = loadPicture(path);
+    const Result<Picture> toDraw = loadPictureToDraw(path);
+    QVERIFY2(loaded && toDraw, qPrintable(loaded ? toDraw.error() : loaded.error()));
+    QVERIFY(toDraw.value().digest() == loaded.value().digest());
+    QCOMPARE(toDraw.value().size(), loaded.value().size());
+    const Result<QImage> drawn = loaded.value().render(shown);
+    const Result<QImage> drawnToo = toDraw.value().render(shown);
+    QVERIFY(drawn && drawnToo);
+    QCOMPARE(drawnToo.value(), drawn.value());
 }
 
 GLIMMERWICK_TEST_MAIN(tst_Picture)
