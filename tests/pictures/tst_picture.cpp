@@ -32,6 +32,8 @@ private slots:
     void emptyPathGivesEmptyPicture();
     void messageNamesTheFileExactly();
     void stretchImageKeepsItsRendering();
+    void stretchImageCoversTheFormOnlyWhereItDraws_data();
+    void stretchImageCoversTheFormOnlyWhereItDraws();
     void drawnFromTheBytesItsLoadRead_data();
     void drawnFromTheBytesItsLoadRead();
     void drawnAlikeWhenLoadedToDraw_data();
@@ -177,6 +179,58 @@ void tst_Picture::stretchImageKeepsItsRendering()
     QVERIFY(image.renderingFailure().isEmpty());
     QCOMPARE(image.rendering().size(), QSize(40, 30));
     QVERIFY(near(image.rendering().pixelColor(5, 5), Qt::red, 0));
+}
+
+// The form behind the control is left unpainted only where the picture draws every pixel.
+void tst_Picture::stretchImageCoversTheFormOnlyWhereItDraws_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("changed");  // since its load, so that it cannot be drawn
+    QTest::addColumn<bool>("opaque");
+    QTest::addColumn<QColor>("topLeft");
+    QTest::addColumn<QColor>("bottomRight");
+    const QImage quarters = PictureFolder::quarters(Quarter);
+    const QColor form = Qt::magenta;
+    QTest::newRow("jpeg") << m_folder.write(".jpg", jpegBytes(quarters, {})) << false << true << QColor(Qt::red) << QColor(Qt::white);
+    QTest::newRow("gif, white transparent") << m_folder.write(".gif", gifBytes(quarters, {.transparentWhite = true})) << false << false
+                                            << QColor(Qt::red) << form;
+    QTest::newRow("no picture") << QString() << false << false << form << form;
+    QTest::newRow("jpeg changed since its load") << m_folder.write(".jpg", jpegBytes(quarters, {})) << true << false << form << form;
+}
+
+void tst_Picture::stretchImageCoversTheFormOnlyWhereItDraws()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, changed);
+    QFETCH(bool, opaque);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, bottomRight);
+    QWidget form;
+    form.resize(100, 80);
+    form.setAutoFillBackground(true);
+    QPalette palette = form.palette();
+    palette.setColor(QPalette::Window, Qt::magenta);
+    form.setPalette(palette);
+    StretchImage image(&form);
+    image.setGeometry(10, 10, 40, 30);
+    const Result<Picture> loaded = loadPicture(path);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    if (changed) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(file.size() - 3) && file.write("\x01", 1) == 1);
+    }
+    // Rendered before it is set, as a show puts up a picture made ahead.
+    image.setPicture(loaded.value(), loaded.value().render(image.size()));
+    QCOMPARE(image.testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+    const QImage shot = form.grab().toImage();
+    QVERIFY(near(shot.pixelColor(5, 5), Qt::magenta, 0));
+    QVERIFY2(near(shot.pixelColor(15, 15), topLeft, 24), qPrintable(shot.pixelColor(15, 15).name()));
+    QVERIFY2(near(shot.pixelColor(45, 35), bottomRight, 24), qPrintable(shot.pixelColor(45, 35).name()));
+    // At another size its rendering is yet to be made: nothing is hidden until it is.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    image.resize(20, 15);
+    QVERIFY(!image.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 namespace {
