@@ -165,6 +165,25 @@ void ShowPhoto(benchmark::State& state)
     }
 }
 
+// A rendering made ahead: the file read once for the load and the drawing.
+void MadeAheadPhoto(benchmark::State& state)
+{
+    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const QImage shown = loadPictureToDraw(path).value().render(Shown).value();
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+
+void MadeAheadLoad(benchmark::State& state)
+{
+    const QString path = photo(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const Result<Picture> loaded = loadPictureToDraw(path);
+        benchmark::DoNotOptimize(loaded.value().digest().low);
+    }
+}
+
 // What a slide's turn costs before any drawing: the load (open, read every byte, digest them,
 // walk the markers), against its parts alone: reading and digesting the bytes, and looking
 // at the file's identity, which is all the check was before it counted the bytes.
@@ -337,6 +356,8 @@ BENCHMARK(TurnLoad)->Name("TurnLoad/6000x4000")->Args({6000, 4000})->Unit(benchm
 BENCHMARK(TurnReadAndDigest)->Name("TurnReadAndDigest/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TurnIdentity)->Name("TurnIdentity/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShowPhoto)->Name("ShowPhoto/6000x4000")->Args({6000, 4000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MadeAheadPhoto)->Name("MadeAheadPhoto/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MadeAheadLoad)->Name("MadeAheadLoad/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FullDecodeThenSmoothScale)->Name("FullDecodeThenSmoothScale/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DecodeAtOneEighth)->Name("DecodeAtOneEighth/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Vipsthumbnail)->Name("Vipsthumbnail/6000x4000")->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,6 +16,7 @@ void StretchImage::setPicture(const Picture& picture)
     m_rendering = QImage();
     m_failure.clear();
     m_renderedSize = QSize();
+    markOpaque();
     update();
 }
 
@@ -31,6 +32,7 @@ void StretchImage::setPicture(const Picture& picture, const Result<QImage>& rend
         m_rendering = rendering.value();
         m_renderedSize = size();
     }
+    markOpaque();
 }
 
 const QImage& StretchImage::rendering()
@@ -42,8 +44,24 @@ const QImage& StretchImage::rendering()
         m_rendering = rendered ? rendered.value() : QImage();
         m_failure = rendered ? QString() : rendered.error();
         m_renderedSize = size();
+        markOpaque();
     }
     return m_rendering;
+}
+
+void StretchImage::markOpaque()
+{
+    // A rendering without transparency covers the control: the form behind it need not be
+    // painted there first.
+    const bool covers = m_renderedSize == size() && !m_rendering.isNull() && m_rendering.size() == size()
+                        && !m_rendering.hasAlphaChannel();
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+}
+
+void StretchImage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    markOpaque();
 }
 
 void StretchImage::paintEvent(QPaintEvent*)

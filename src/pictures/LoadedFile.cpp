@@ -18,8 +18,15 @@ LoadedFile::~LoadedFile()
     ::close(m_descriptor);
 }
 
+LoadedFile::LoadedFile(int descriptor, FileDigest digest, QByteArray read)
+    : m_descriptor(descriptor), m_digest(digest), m_read(std::move(read))
+{
+}
+
 Result<QByteArray> LoadedFile::bytes(const QString& path) const
 {
+    if (m_read)
+        return *m_read;
     std::optional<QByteArray> bytes = readAll(m_descriptor);
     if (!bytes)
         return failed(QStringLiteral("The file %1 cannot be read.").arg(PictureFile::shownName(path)));

@@ -16,6 +16,9 @@ class LoadedFile {
 public:
     // Takes the descriptor over.
     LoadedFile(int descriptor, FileDigest digest);
+    // The same, with the very bytes the load read and digested: drawing takes them and
+    // reads nothing again.
+    LoadedFile(int descriptor, FileDigest digest, QByteArray read);
     ~LoadedFile();
     LoadedFile(const LoadedFile&) = delete;
     LoadedFile& operator=(const LoadedFile&) = delete;
@@ -33,6 +36,7 @@ public:
 private:
     int m_descriptor;
     FileDigest m_digest;
+    std::optional<QByteArray> m_read;
 };
 
 } // namespace Glimmerwick

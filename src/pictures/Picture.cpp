@@ -112,7 +112,7 @@ const Format* formatOf(const QByteArray& head)
     return nullptr;
 }
 
-Result<Loaded> load(const QString& path)
+Result<Loaded> readPicture(const QString& path, bool keepBytes)
 {
     Result<std::unique_ptr<QFile>> opened = PictureFile::open(path);
     if (!opened)
@@ -133,11 +133,16 @@ Result<Loaded> load(const QString& path)
     const auto cannotRead = [&] { return failed(QStringLiteral("The file %1 cannot be read.").arg(PictureFile::shownName(path))); };
     Result<PictureSource> source = PictureSource();
     FileDigest digest;
-    if (format->keptFromLoadUpTo > 0 && file->size() <= format->keptFromLoadUpTo) {
-        // What it plays is what its digest says.
+    const bool played = format->keptFromLoadUpTo > 0 && file->size() <= format->keptFromLoadUpTo;
+    // Kept for a format drawn from its bytes, which the drawing would otherwise read again.
+    const bool kept = keepBytes && format->keptFromLoadUpTo == 0 && PictureFile::memoryAvailable(file->size());
+    std::optional<QByteArray> read;
+    if (played || kept) {
+        // What it plays, or draws, is what its digest says.
         if (!PictureFile::memoryAvailable(file->size()))
             return failed(PictureFile::outOfMemory(path));
-        const std::optional<QByteArray> bytes = LoadedFile::readAll(file->handle());
+        read = LoadedFile::readAll(file->handle());
+        const std::optional<QByteArray>& bytes = read;
         if (!bytes)
             return cannotRead();
         if (formatOf(bytes->left(64)) != format)
@@ -160,20 +165,32 @@ Result<Loaded> load(const QString& path)
     if (!digest.isValid())
         return cannotRead();
     // The descriptor outlives the file object and its buffer, for as long as the picture.
-    const int kept = ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0);
-    if (kept < 0)
+    const int descriptor = ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
         return cannotRead();
-    return Loaded{std::move(source).value(), std::make_shared<const LoadedFile>(kept, digest), identity};
+    if (kept)
+        return Loaded{std::move(source).value(), std::make_shared<const LoadedFile>(descriptor, digest, std::move(*read)), identity};
+    return Loaded{std::move(source).value(), std::make_shared<const LoadedFile>(descriptor, digest), identity};
 }
 
 } // namespace
 
 Result<Picture> loadPicture(const QString& path)
 {
+    return Picture::load(path, false);
+}
+
+Result<Picture> loadPictureToDraw(const QString& path)
+{
+    return Picture::load(path, true);
+}
+
+Result<Picture> Picture::load(const QString& path, bool keepBytes)
+{
     if (path.isEmpty())
         return Picture();
     try {
-        Result<Loaded> loaded = load(path);
+        Result<Loaded> loaded = readPicture(path, keepBytes);
         if (!loaded)
             return loaded.failure();
         Loaded value = std::move(loaded).value();

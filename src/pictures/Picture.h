@@ -44,6 +44,8 @@ public:
 
 private:
     friend Result<Picture> loadPicture(const QString& path);
+    friend Result<Picture> loadPictureToDraw(const QString& path);
+    static Result<Picture> load(const QString& path, bool keepBytes);
 
     std::shared_ptr<const Source> m_source;
     std::shared_ptr<const LoadedFile> m_bytes;
@@ -79,5 +81,10 @@ using PictureSource = std::shared_ptr<const Picture::Source>;
 // readable BMP, GIF, JPEG or WMF picture gives the reason, a sentence that names the file
 // and says what went wrong.
 Result<Picture> loadPicture(const QString& path);
+// loadPicture for a picture loaded only to be drawn at once (a rendering made ahead): the
+// file is read once, whole, and its checks, its digest and its drawing all take those bytes,
+// so that drawing reads and digests nothing again. A file too large for the memory there is
+// loaded as loadPicture loads it.
+Result<Picture> loadPictureToDraw(const QString& path);
 
 } // namespace Glimmerwick

@@ -26,10 +26,11 @@ namespace Glimmerwick {
 // widget.
 class RenderAhead {
 public:
-    // How the worker loads a file: loadPicture, but for tests that change files under it.
+    // How the worker loads a file: loadPictureToDraw, which reads it once for the load and
+    // the drawing; another for tests that change files under it.
     using Loader = std::function<Result<Picture>(const QString& path)>;
 
-    explicit RenderAhead(Loader load = loadPicture);
+    explicit RenderAhead(Loader load = loadPictureToDraw);
     ~RenderAhead();
     RenderAhead(const RenderAhead&) = delete;
     RenderAhead& operator=(const RenderAhead&) = delete;

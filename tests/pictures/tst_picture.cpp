@@ -32,8 +32,12 @@ private slots:
     void emptyPathGivesEmptyPicture();
     void messageNamesTheFileExactly();
     void stretchImageKeepsItsRendering();
+    void stretchImageCoversTheFormOnlyWhereItDraws_data();
+    void stretchImageCoversTheFormOnlyWhereItDraws();
     void drawnFromTheBytesItsLoadRead_data();
     void drawnFromTheBytesItsLoadRead();
+    void drawnAlikeWhenLoadedToDraw_data();
+    void drawnAlikeWhenLoadedToDraw();
 
 private:
     NumberedFolder m_folder;
@@ -88,6 +92,11 @@ void tst_Picture::rejectsBadFiles_data()
 void tst_Picture::rejectsBadFiles()
 {
     checkRefusedRow();
+    // A load that keeps its bytes for the drawing refuses a file as the plain load does.
+    QFETCH(QString, path);
+    const Result<Picture> toDraw = loadPictureToDraw(path);
+    QVERIFY(!toDraw);
+    QCOMPARE(toDraw.error(), loadPicture(path).error());
 }
 
 void tst_Picture::unreadableFile()
@@ -172,6 +181,58 @@ void tst_Picture::stretchImageKeepsItsRendering()
     QVERIFY(near(image.rendering().pixelColor(5, 5), Qt::red, 0));
 }
 
+// The form behind the control is left unpainted only where the picture draws every pixel.
+void tst_Picture::stretchImageCoversTheFormOnlyWhereItDraws_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("changed");  // since its load, so that it cannot be drawn
+    QTest::addColumn<bool>("opaque");
+    QTest::addColumn<QColor>("topLeft");
+    QTest::addColumn<QColor>("bottomRight");
+    const QImage quarters = PictureFolder::quarters(Quarter);
+    const QColor form = Qt::magenta;
+    QTest::newRow("jpeg") << m_folder.write(".jpg", jpegBytes(quarters, {})) << false << true << QColor(Qt::red) << QColor(Qt::white);
+    QTest::newRow("gif, white transparent") << m_folder.write(".gif", gifBytes(quarters, {.transparentWhite = true})) << false << false
+                                            << QColor(Qt::red) << form;
+    QTest::newRow("no picture") << QString() << false << false << form << form;
+    QTest::newRow("jpeg changed since its load") << m_folder.write(".jpg", jpegBytes(quarters, {})) << true << false << form << form;
+}
+
+void tst_Picture::stretchImageCoversTheFormOnlyWhereItDraws()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, changed);
+    QFETCH(bool, opaque);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, bottomRight);
+    QWidget form;
+    form.resize(100, 80);
+    form.setAutoFillBackground(true);
+    QPalette palette = form.palette();
+    palette.setColor(QPalette::Window, Qt::magenta);
+    form.setPalette(palette);
+    StretchImage image(&form);
+    image.setGeometry(10, 10, 40, 30);
+    const Result<Picture> loaded = loadPicture(path);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    if (changed) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(file.size() - 3) && file.write("\x01", 1) == 1);
+    }
+    // Rendered before it is set, as a show puts up a picture made ahead.
+    image.setPicture(loaded.value(), loaded.value().render(image.size()));
+    QCOMPARE(image.testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+    const QImage shot = form.grab().toImage();
+    QVERIFY(near(shot.pixelColor(5, 5), Qt::magenta, 0));
+    QVERIFY2(near(shot.pixelColor(15, 15), topLeft, 24), qPrintable(shot.pixelColor(15, 15).name()));
+    QVERIFY2(near(shot.pixelColor(45, 35), bottomRight, 24), qPrintable(shot.pixelColor(45, 35).name()));
+    // At another size its rendering is yet to be made: nothing is hidden until it is.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    image.resize(20, 15);
+    QVERIFY(!image.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 namespace {
 
 enum class Later { LinkSwitched, Removed, MadeFifo, RewrittenSameSize };
@@ -180,12 +241,14 @@ enum class Later { LinkSwitched, Removed, MadeFifo, RewrittenSameSize };
 
 // Drawing reads the file its load opened, not the name: another file put behind the name is
 // not drawn, a file whose name went still is; bytes changed since the load are refused, but
-// for a metafile, which is drawn from what its load kept.
+// for a metafile, which is drawn from what its load kept, and for a picture loaded to draw,
+// which keeps the bytes its load read.
 void tst_Picture::drawnFromTheBytesItsLoadRead_data()
 {
     QTest::addColumn<QByteArray>("red");
     QTest::addColumn<QByteArray>("blue");
     QTest::addColumn<int>("later");
+    QTest::addColumn<bool>("toDraw");
     QTest::addColumn<bool>("drawn");
     const QSize size(16, 12);
     const auto flat = [&](const QColor& colour) {
@@ -207,11 +270,15 @@ void tst_Picture::drawnFromTheBytesItsLoadRead_data()
         {"jpeg", jpegBytes(flat(Qt::red), {}), jpegBytes(flat(Qt::blue), {})},
         {"wmf", wmf(Qt::red), wmf(Qt::blue)},
     };
-    for (const auto& [format, red, blue] : formats) {
-        QTest::addRow("%s, link switched to another", format) << red << blue << int(Later::LinkSwitched) << true;
-        QTest::addRow("%s, removed", format) << red << blue << int(Later::Removed) << true;
-        QTest::addRow("%s, name made a FIFO", format) << red << blue << int(Later::MadeFifo) << true;
-        QTest::addRow("%s, rewritten, same size", format) << red << blue << int(Later::RewrittenSameSize) << (QByteArray(format) == "wmf");
+    for (const bool toDraw : {false, true}) {
+        const char* const load = toDraw ? "loaded to draw" : "loaded";
+        for (const auto& [format, red, blue] : formats) {
+            QTest::addRow("%s %s, link switched to another", format, load) << red << blue << int(Later::LinkSwitched) << toDraw << true;
+            QTest::addRow("%s %s, removed", format, load) << red << blue << int(Later::Removed) << toDraw << true;
+            QTest::addRow("%s %s, name made a FIFO", format, load) << red << blue << int(Later::MadeFifo) << toDraw << true;
+            QTest::addRow("%s %s, rewritten, same size", format, load)
+                << red << blue << int(Later::RewrittenSameSize) << toDraw << (toDraw || QByteArray(format) == "wmf");
+        }
     }
 }
 
@@ -220,13 +287,14 @@ void tst_Picture::drawnFromTheBytesItsLoadRead()
     QFETCH(QByteArray, red);
     QFETCH(QByteArray, blue);
     QFETCH(int, later);
+    QFETCH(bool, toDraw);
     QFETCH(bool, drawn);
     const QString redPath = m_folder.write(".pic", red);
     const QString bluePath = m_folder.write(".pic", blue);
     const QString link = m_folder.filePath(QStringLiteral("link-%1.pic").arg(QString::number(later)));
     QFile::remove(link);
     QVERIFY(QFile::link(redPath, link));
-    const Picture picture = loadPicture(link).value();
+    const Picture picture = (toDraw ? loadPictureToDraw(link) : loadPicture(link)).value();
     const QByteArray name = QFile::encodeName(link);
     switch (Later(later)) {
     case Later::LinkSwitched:
@@ -254,6 +322,32 @@ void tst_Picture::drawnFromTheBytesItsLoadRead()
     }
     QVERIFY2(image, qPrintable(image.error()));
     QVERIFY2(near(image.value().pixelColor(4, 3), Qt::red, 24), qPrintable(image.value().pixelColor(4, 3).name()));
+}
+
+// A load that keeps its bytes for the drawing draws what the plain load draws.
+void tst_Picture::drawnAlikeWhenLoadedToDraw_data()
+{
+    drawsGoodFiles_data();
+    const QImage quarters = PictureFolder::quarters(Quarter);
+    const QSize shown(40, 30);
+    QTest::newRow("gif") << m_folder.write(".gif", gifBytes(quarters, {})) << Quarter << shown << quarterProbes() << 0;
+    QTest::newRow("jpeg shown at an eighth") << m_folder.writeQuarters(QStringLiteral("eighth.jpg"), QSize(640, 480), "JPEG")
+                                             << QSize(640, 480) << QSize(80, 60) << quarterProbes() << 24;
+}
+
+void tst_Picture::drawnAlikeWhenLoadedToDraw()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, shown);
+    const Result<Picture> loaded = loadPicture(path);
+    const Result<Picture> toDraw = loadPictureToDraw(path);
+    QVERIFY2(loaded && toDraw, qPrintable(loaded ? toDraw.error() : loaded.error()));
+    QVERIFY(toDraw.value().digest() == loaded.value().digest());
+    QCOMPARE(toDraw.value().size(), loaded.value().size());
+    const Result<QImage> drawn = loaded.value().render(shown);
+    const Result<QImage> drawnToo = toDraw.value().render(shown);
+    QVERIFY(drawn && drawnToo);
+    QCOMPARE(drawnToo.value(), drawn.value());
 }
 
 GLIMMERWICK_TEST_MAIN(tst_Picture)
