@@ -7,18 +7,13 @@
 # Usage: bench/pick_ahead.sh path/to/glimmerwick [ROUNDS]   (a RelWithDebInfo build)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/desktop/lib.sh"
+. "$here/photos.sh"
 rounds=${2:-5}
 start_x
 
 cc -O2 -Wall -Wextra "$here/click_watch.c" -lX11 -lXtst -o "$WORK/click_watch" || fail "cannot build click_watch"
 
-PHOTOS=${GLIMMERWICK_BENCH_PHOTOS:-/tmp/glimmerwick-bench-photos}
-mkdir -p "$PHOTOS"
-colours=(ff3030 30ff30 3030ff ffff30 30ffff ff30ff ff9030 9030ff 30ff90 909090)
-for i in $(seq 0 9); do
-    [ -s "$PHOTOS/photo$i.jpg" ] || /usr/bin/convert -size 6000x4000 "gradient:#${colours[$i]}-#202020" \
-        -attenuate 0.4 +noise Gaussian -quality 90 "$PHOTOS/photo$i.jpg"
-done
+make_photos
 PICS=$WORK/pics
 mkdir -p "$PICS"
 for i in $(seq 0 9); do cp "$PHOTOS/photo$i.jpg" "$PICS/p$i.jpg"; done

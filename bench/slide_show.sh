@@ -8,20 +8,14 @@
 # Usage: bench/slide_show.sh path/to/glimmerwick   (build it with -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/desktop/lib.sh"
+. "$here/photos.sh"
 start_x
 
 now_ms() { date +%s%3N; }
 
 cc -O2 -Wall -Wextra "$here/slide_watch.c" -lX11 -o "$WORK/slide_watch" || fail "cannot build slide_watch"
 
-# Photo-like pictures: a gradient under noise, each slide in its own colours.
-PHOTOS=${GLIMMERWICK_BENCH_PHOTOS:-/tmp/glimmerwick-bench-photos}
-mkdir -p "$PHOTOS"
-colours=(ff3030 30ff30 3030ff ffff30 30ffff ff30ff ff9030 9030ff 30ff90 909090)
-for i in $(seq 0 9); do
-    [ -s "$PHOTOS/photo$i.jpg" ] || /usr/bin/convert -size 6000x4000 "gradient:#${colours[$i]}-#202020" \
-        -attenuate 0.4 +noise Gaussian -quality 90 "$PHOTOS/photo$i.jpg"
-done
+make_photos
 # ImageMagick's resource policy stops short of 96 megapixels; vips does not.
 [ -s "$PHOTOS/zhuge.jpg" ] || vips resize "$PHOTOS/photo5.jpg" "$PHOTOS/zhuge.jpg[Q=90]" 2 || fail "cannot make the big photo"
 

@@ -139,19 +139,18 @@ Result<Loaded> readPicture(const QString& path, bool keepBytes)
     std::optional<QByteArray> read;
     if (played || kept) {
         // What it plays, or draws, is what its digest says.
-        if (!PictureFile::memoryAvailable(file->size()))
+        if (played && !PictureFile::memoryAvailable(file->size()))
             return failed(PictureFile::outOfMemory(path));
         read = LoadedFile::readAll(file->handle());
-        const std::optional<QByteArray>& bytes = read;
-        if (!bytes)
+        if (!read)
             return cannotRead();
-        if (formatOf(bytes->left(64)) != format)
+        if (formatOf(read->left(64)) != format)
             return notAPicture();
         QBuffer device;
-        device.setData(*bytes);
+        device.setData(*read);
         device.open(QIODevice::ReadOnly);
         source = format->load(device, path);
-        digest = FileDigest::of(*bytes);
+        digest = FileDigest::of(*read);
     } else {
         // Checked as it is read, and digested as it goes: the bytes from the start that the
         // checks read, then any they left.
