@@ -55,12 +55,7 @@ expect_visible "Open Picture:"
 xdotool mousemove 0 0
 idle "picker, behind the hidden show"
 
-click_control "$picker" "push button=Cancel"
-direction=$(wait_window "Choose Direction:")
-click_control "$direction" "push button=Back"
-chooser=$(wait_window "Choose Type...")
-click_control "$chooser" "push button=Cancel"
-main=$(wait_window "Glimmerwick ")
+main=$(back_from_moving_picker "$picker")
 open_menu "$main" alt+f
 xdotool key e # &Exit
 wait_exit 0

@@ -178,6 +178,15 @@ open_type_chooser() {
     wait_window "Choose Type..."
 }
 
+# back_from_moving_picker PICKER: Cancel, Back and Cancel, from the moving-picture picker
+# through the direction and type choosers to the main window; prints the main window's id.
+back_from_moving_picker() {
+    click_control "$1" "push button=Cancel"
+    click_control "$(wait_window "Choose Direction:")" "push button=Back"
+    click_control "$(wait_window "Choose Type...")" "push button=Cancel"
+    wait_window "Glimmerwick "
+}
+
 # pointer_state: "hidden" or "shown", as the X server draws the pointer now.
 pointer_state() {
     "${GLIMMERWICK_X11_POINTER:?set by the test run}"

@@ -42,12 +42,7 @@ expect_visible "Open Picture:"
 xdotool mousemove --window "$picker" 20 20
 wait_pointer shown
 
-click_control "$picker" "push button=Cancel"
-direction=$(wait_window "Choose Direction:")
-click_control "$direction" "push button=Back"
-chooser=$(wait_window "Choose Type...")
-click_control "$chooser" "push button=Cancel"
-main=$(wait_window "Glimmerwick ")
+main=$(back_from_moving_picker "$picker")
 expect_visible "Glimmerwick "
 kill -0 "$APP_PID" || fail "the program ended early"
 
