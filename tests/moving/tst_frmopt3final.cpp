@@ -60,6 +60,17 @@ void leaveAfter(int ms, QObject* context, TestProgram& p)
 }
 
 // Resident memory of this process in bytes.
+// The moving picker open on a folder of one small green picture, which is selected.
+frmOpenPicForOpt3& pickerWithStill(TestProgram& p, PictureFolder& pictures)
+{
+    pictures.writePicture(QStringLiteral("still.bmp"), {16, 16}, Qt::green);
+    auto& picker = p.forms().get<frmOpenPicForOpt3>();
+    picker.Dir1->setPath(pictures.path());
+    TestProgram::settle();
+    picker.File1->setFileName(QStringLiteral("still.bmp"));
+    return picker;
+}
+
 qint64 residentBytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -302,11 +313,7 @@ void tst_frmopt3final::hiddenShowWaitsUntilShownAgain()
 {
     TestProgram p;
     PictureFolder pictures;
-    pictures.writePicture(QStringLiteral("still.bmp"), {16, 16}, Qt::green);
-    auto& picker = p.forms().get<frmOpenPicForOpt3>();
-    picker.Dir1->setPath(pictures.path());
-    TestProgram::settle();
-    picker.File1->setFileName(QStringLiteral("still.bmp"));
+    auto& picker = pickerWithStill(p, pictures);
     p.forms().get<frmDir>().opt3->setChecked(true); // Down, which wraps first on step 73
     QObject context;
     leaveAfter(20'000, &context, p);
@@ -340,11 +347,7 @@ void tst_frmopt3final::exitWhileHiddenEndsProgram()
 {
     TestProgram p;
     PictureFolder pictures;
-    pictures.writePicture(QStringLiteral("still.bmp"), {16, 16}, Qt::green);
-    auto& picker = p.forms().get<frmOpenPicForOpt3>();
-    picker.Dir1->setPath(pictures.path());
-    TestProgram::settle();
-    picker.File1->setFileName(QStringLiteral("still.bmp"));
+    auto& picker = pickerWithStill(p, pictures);
     QObject context;
     leaveAfter(20'000, &context, p);
     bool exited = false;
